@@ -1,0 +1,26 @@
+# One configuration target that every target of the project links: language level, warnings,
+# Qt's strict switches and the sanitizer and hardening flags.
+add_library(orvane_config INTERFACE)
+target_compile_features(orvane_config INTERFACE cxx_std_20)
+target_compile_options(orvane_config INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                               -Wno-sign-conversion)
+target_compile_definitions(orvane_config INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY QT_NO_CONTEXTLESS_CONNECT
+  QT_NO_KEYWORDS QT_NO_FOREACH
+  # Where the installed wizard looks for its language files when they are not beside it.
+  ORVANE_DATA_DIR="${CMAKE_INSTALL_FULL_DATADIR}/orvane-wizard")
+
+if(ORVANE_WERROR)
+  target_compile_options(orvane_config INTERFACE -Werror)
+endif()
+
+if(ORVANE_SANITIZE)
+  target_compile_options(orvane_config INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                 -fno-sanitize-recover=undefined)
+  target_link_options(orvane_config INTERFACE -fsanitize=address,undefined)
+  target_compile_definitions(orvane_config INTERFACE _GLIBCXX_ASSERTIONS)
+else()
+  # Fortification needs optimisation; sanitizer builds are unoptimised debug builds.
+  target_compile_definitions(orvane_config INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=3>
+                                                     _GLIBCXX_ASSERTIONS)
+endif()

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, every Debian 12 package that building, testing and running the wizard need.
+# Only what is missing is installed, so a second run is quick. Needs root.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  cmake ninja-build g++ pkg-config
+  # Qt 6 (widgets, SVG for the artwork, the resource compiler)
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  # fonts the language resource files are rendered with
+  fonts-liberation2 fonts-dejavu-core
+  # tests
+  libgtest-dev libgmock-dev
+  # a virtual display for running the wizard where no desktop is at hand
+  xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "These packages are missing and installing them needs root: ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
