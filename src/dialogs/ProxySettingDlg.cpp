@@ -1,0 +1,17 @@
+#include "dialogs/ProxySettingDlg.h"
+
+#include <QLineEdit>
+
+TProxySettingDlg::TProxySettingDlg(QWidget* mainWindow)
+    : TWizardDialog(mainWindow, QStringLiteral("ProxySetting")) {
+    setObjectName(QStringLiteral("ProxySettingDlg"));
+    CreateControls();
+
+    InputEB = new QLineEdit(this);
+    InputEB->setObjectName(QStringLiteral("InputEB"));
+    InputEB->setGeometry(245, 109, 193, 19);
+    InputEB->setFrame(false);
+    InputEB->setReadOnly(true);
+    InputEB->setEnabled(false);
+    InputEB->setFont(DialogFont(11, true));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringView>
+#include <QWidget>
+#include <stdexcept>
+#include <string>
+
+class TPictureControl;
+
+// Raised when a picture name is missing from the language resource file (or cannot be decoded). It
+// ends the running event handler; the handler guard shows it in the standard error box.
+class EResNotFound : public std::runtime_error {
+public:
+    explicit EResNotFound(const std::string& name);
+};
+
+// Loads the named picture of the language resource file into the control, replacing its picture.
+void LoadPicture(TPictureControl* control, QStringView name);
+
+// Makes the control visible (or, for a panel background, the panel that holds it), then loads the name.
+void ShowPicture(TPictureControl* control, QStringView name, QWidget* panel = nullptr);
+
+// Loads a picture of the window designs, compiled into the program (":/design/<name>").
+void LoadDesignPicture(TPictureControl* control, QStringView name);

@@ -1,0 +1,105 @@
+// Navigation of the Install Device page: the three cabling steps, the detection step and the hand-over
+// to the Internet Setting page.
+#include "app/SessionState.h"
+#include "ui/PictureCatalog.h"
+#include "ui/PictureControl.h"
+#include "ui/ShapeControl.h"
+#include "wizard/MainForm.h"
+#include "wizard/StepFrame.h"
+
+void TMainForm::InstallDeviceNextBtnIBClick() {
+    SessionState& session = Session();
+    session.InstallDeviceStep += 1;
+    session.InstallDeviceErrorPending = false;
+    CloseMessageDialog();
+    HideInstallDeviceStepControls();
+
+    StepFrame frame(*this, Page::InstallDevice);
+    switch (session.InstallDeviceStep) {
+    case 1:
+    case 2:
+    case 3:
+        ShowInstallDeviceStep(session.InstallDeviceStep);
+        break;
+    case 4:
+        RunDeviceDetection();
+        break;
+    case 5:
+        HandOverToInternetSetting();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::InstallDeviceBackBtnIBClick() {
+    SessionState& session = Session();
+    session.InstallDeviceStep -= 1;
+    session.InstallDeviceErrorPending = false;
+    CloseMessageDialog();
+    HideInstallDeviceStepControls();
+    if (session.InstallDeviceStep <= 0) {
+        // Back is disabled on step 1; this only keeps the counter in range.
+        session.InstallDeviceStep = 1;
+        return;
+    }
+
+    StepFrame frame(*this, Page::InstallDevice);
+    switch (session.InstallDeviceStep) {
+    case 1:
+    case 2:
+    case 3:
+        ShowInstallDeviceStep(session.InstallDeviceStep);
+        break;
+    case 4:
+        RunDeviceDetection();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::InstallDeviceExitBtnIBClick() {
+    close();
+}
+
+void TMainForm::HideInstallDeviceStepControls() {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{InstallDeviceStep1IB, InstallDeviceStep2IB, InstallDeviceStep3IB,
+                                         InstallDeviceP1DescIB, InstallDeviceP2DescIB, InstallDeviceP3DescIB,
+                                         InstallDeviceP4MsgIB, InstallDevice100SB, InstallDevicePercentSB}) {
+        if (control->isVisible()) {
+            control->hide();
+        }
+    }
+}
+
+void TMainForm::ShowInstallDeviceStep(int step) {
+    struct StepPictures {
+        TPictureControl* illustration;
+        TPictureControl* description;
+        const char16_t* descriptionName;
+        const char16_t* stepMessageName;
+    };
+    const StepPictures steps[3] = {
+        {InstallDeviceStep1IB, InstallDeviceP1DescIB, u"IDP1MSG", u"IDSTEP1MSG"},
+        {InstallDeviceStep2IB, InstallDeviceP2DescIB, u"IDP2MSG", u"IDSTEP2MSG"},
+        {InstallDeviceStep3IB, InstallDeviceP3DescIB, u"IDP3MSG", u"IDSTEP3MSG"},
+    };
+    if (step < 1 || step > 3) {
+        return;
+    }
+    const StepPictures& pictures = steps[step - 1];
+    pictures.illustration->show();
+    ShowPicture(pictures.description, pictures.descriptionName);
+    LoadPicture(InstallDeviceStepMsgIB, pictures.stepMessageName);
+}
+
+void TMainForm::HandOverToInternetSetting() {
+    ForceNormalFace(installDeviceNext_);
+    ShowPicture(InternetSettingP0DescIB, u"ISP0MSG");
+    LoadPicture(InternetSettingStepMsgIB, u"ISSTEP0MSG");
+    InternetSettingPL->raise();
+    Session().InternetSettingStep = 0;
+    InternetSettingNextBtnIBClick();
+}

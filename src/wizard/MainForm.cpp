@@ -1,0 +1,274 @@
+// Start-up, showing and closing of the main window, and the wiring of its event handlers.
+#include "wizard/MainForm.h"
+
+#include "app/LanguageResources.h"
+#include "app/LanguageTable.h"
+#include "app/PlatformProfile.h"
+#include "app/SessionState.h"
+#include "dialogs/ErrMsgForm.h"
+#include "dialogs/ProxySettingDlg.h"
+#include "ui/ClickLabel.h"
+#include "ui/HandlerGuard.h"
+#include "ui/MessageBox.h"
+#include "ui/PictureCatalog.h"
+#include "ui/PictureControl.h"
+#include "ui/ShapeControl.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScreen>
+
+const QString TMainForm::Caption = QStringLiteral("Orvane Installation CD");
+
+namespace {
+
+const QColor PanelColour(204, 223, 233);
+const QColor ErrorTextColour(148, 20, 21);
+const QColor FormTextColour(51, 51, 51);
+
+void SetBackgroundColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Button, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+TMainForm::TMainForm(const QStringList& resourceFolders)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint) {
+    setObjectName(QStringLiteral("MainForm"));
+    setFixedSize(720, 480);
+    QFont formFont;
+    formFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    formFont.setPixelSize(12);
+    setFont(formFont);
+
+    SessionState& session = Session();
+    session.InstallDeviceStep = 0;
+    session.InternetSettingStep = 0;
+    session.NetworkStatusStep = 0;
+    session.AdminPassword.clear();
+    session.RouterUrl.clear();
+    session.WanGateway.clear();
+    session.WanDns.clear();
+    session.ProxyAddress.clear();
+    session.NetworkStatusRetryCount = 0;
+    session.ResourceLibrary.reset();
+
+    const PlatformProfile platform = ReadPlatformProfile();
+    session.IsNtFamily = platform.IsNtFamily;
+    session.IsVistaOrLater = platform.IsVistaOrLater;
+
+    session.ResourceLibrary = LanguageResources::Load(LanguageFileName(session.LanguageId), resourceFolders);
+    if (!session.ResourceLibrary) {
+        MessageBox::Show(QStringLiteral("Error"),
+                         QStringLiteral("Resource file not found to run this application!\n\n"
+                                        "Please run from your installation CD."),
+                         QMessageBox::Critical);
+    }
+
+    CreateControls();
+    installDeviceExit_ = {InstallDeviceExitBtnIB, u"BTNEXIT", u"BTNEXITOVER"};
+    installDeviceBack_ = {InstallDeviceBackBtnIB, u"BTNBACK", u"BTNBACKOVER"};
+    installDeviceNext_ = {InstallDeviceNextBtnIB, u"BTNNEXT", u"BTNNEXTOVER"};
+    internetSettingExit_ = {InternetSettingExitBtnIB, u"BTNEXIT", u"BTNEXITOVER"};
+    internetSettingBack_ = {InternetSettingBackBtnIB, u"BTNBACK", u"BTNBACKOVER"};
+    internetSettingNext_ = {InternetSettingNextBtnIB, u"BTNNEXT", u"BTNNEXTOVER"};
+    networkStatusExit_ = {NetworkStatusExitBtnIB, u"BTNEXIT", u"BTNEXITOVER"};
+    networkStatusBack_ = {NetworkStatusBackBtnIB, u"BTNBACK", u"BTNBACKOVER"};
+    networkStatusNext_ = {NetworkStatusNextBtnIB, u"BTNNEXT", u"BTNNEXTOVER"};
+    networkStatusFinish_ = {NetworkStatusStep2ImgIB, u"BTNLASTEXIT", u"BTNLASTEXITOVER"};
+    ConnectHandlers();
+
+    if (const QScreen* desktop = QGuiApplication::primaryScreen()) {
+        move(desktop->availableGeometry().center() - rect().center());
+    }
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::SetDialogs(TErrMsgForm* errMsgForm, TProxySettingDlg* proxySettingDlg) {
+    errMsgForm_ = errMsgForm;
+    proxySettingDlg_ = proxySettingDlg;
+}
+
+bool TMainForm::ShowWizard() {
+    if (!Session().ResourceLibrary) {
+        return false;
+    }
+    show();
+    return true;
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce_ || event->spontaneous()) {
+        return;
+    }
+    shownOnce_ = true;
+    try {
+        FormShow();
+    } catch (...) {
+        ReportHandlerError(std::current_exception());
+    }
+}
+
+void TMainForm::FormShow() {
+    setWindowTitle(Caption);
+    QApplication::setApplicationDisplayName(Caption);
+    SetTextColour(this, FormTextColour);
+    LoadFixedPictures();
+    SetPanelColours();
+    SetTextColour(SSIDErrLbl, ErrorTextColour);
+    SetTextColour(WLANKeyErrLbl, ErrorTextColour);
+
+    InstallDeviceNextBtnIBClick();
+    InstallDevicePL->raise();
+
+    // Placed once; the dialogs do not follow the main window when it moves later.
+    for (QWidget* dialog : {static_cast<QWidget*>(errMsgForm_), static_cast<QWidget*>(proxySettingDlg_)}) {
+        if (dialog != nullptr) {
+            dialog->move(x() + 75, y() + 175);
+        }
+    }
+}
+
+void TMainForm::LoadFixedPictures() {
+    LoadPicture(InstallDeviceStepListIB, u"IDSTEPLIST");
+    LoadPicture(InternetSettingStepListIB, u"ISSTEPLIST");
+    LoadPicture(NetworkStatusStepListIB, u"NSSTEPLIST");
+    for (FaceButton* button :
+         {&installDeviceExit_, &installDeviceBack_, &installDeviceNext_, &internetSettingExit_,
+          &internetSettingBack_, &internetSettingNext_, &networkStatusExit_, &networkStatusBack_,
+          &networkStatusNext_, &networkStatusFinish_}) {
+        LoadPicture(button->control, button->normalFace);
+    }
+}
+
+void TMainForm::SetPanelColours() {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ISWANAllPLDynamicRB, ISWANAllPLStaticRB, ISWANAllPLPPPoERB, ISWANAllPLOtherRB, ISSelectPPTPRB,
+             ISSelectL2TPRB, ISSelectBigPondRB, ISSelectTeliaRB, ISWANL2TPDHCPRB, ISWANL2TPStaticIPRB,
+             ISWANAllPL, ISWANStaticPL, ISWANPPPoEPL, ISWANOtherPL, ISWANPPTPPL, ISWANL2TPPL, ISWANBigPondPL,
+             ISWANTeliaPL, ISWLANPL}) {
+        SetBackgroundColour(control, PanelColour);
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void TMainForm::FormClose() {
+    Session().ResourceLibrary.reset();
+    Q_EMIT Closed();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event) {
+    // The window has no keyboard shortcuts; Escape does not close it.
+    event->accept();
+}
+
+void TMainForm::CloseMessageDialog() {
+    if (errMsgForm_ != nullptr && errMsgForm_->isVisible()) {
+        errMsgForm_->hide();
+    }
+}
+
+void TMainForm::CloseProxyDialog() {
+    if (proxySettingDlg_ != nullptr && proxySettingDlg_->isVisible()) {
+        proxySettingDlg_->hide();
+    }
+}
+
+void TMainForm::ConnectHandlers() {
+    const auto onClick = [this](TPictureControl* control, void (TMainForm::*handler)()) {
+        connect(control, &TPictureControl::Clicked, this, Guarded([this, handler] { (this->*handler)(); }));
+    };
+    const auto onMove = [this](TPictureControl* control, void (TMainForm::*handler)()) {
+        connect(control, &TPictureControl::MouseMoved, this,
+                Guarded([this, handler](QPoint, QPoint) { (this->*handler)(); }));
+    };
+
+    onClick(InstallDeviceNextBtnIB, &TMainForm::InstallDeviceNextBtnIBClick);
+    onClick(InstallDeviceBackBtnIB, &TMainForm::InstallDeviceBackBtnIBClick);
+    onClick(InstallDeviceExitBtnIB, &TMainForm::InstallDeviceExitBtnIBClick);
+    onClick(InternetSettingNextBtnIB, &TMainForm::InternetSettingNextBtnIBClick);
+    onClick(InternetSettingBackBtnIB, &TMainForm::InternetSettingBackBtnIBClick);
+    onClick(InternetSettingExitBtnIB, &TMainForm::InternetSettingExitBtnIBClick);
+    onClick(NetworkStatusNextBtnIB, &TMainForm::NetworkStatusNextBtnIBClick);
+    onClick(NetworkStatusBackBtnIB, &TMainForm::NetworkStatusBackBtnIBClick);
+    onClick(NetworkStatusExitBtnIB, &TMainForm::NetworkStatusExitBtnIBClick);
+    onClick(NetworkStatusStep2ImgIB, &TMainForm::NetworkStatusStep2ImgIBClick);
+
+    onMove(InstallDeviceNextBtnIB, &TMainForm::InstallDeviceNextBtnIBMouseMove);
+    onMove(InstallDeviceBackBtnIB, &TMainForm::InstallDeviceBackBtnIBMouseMove);
+    onMove(InstallDeviceExitBtnIB, &TMainForm::InstallDeviceExitBtnIBMouseMove);
+    onMove(InternetSettingNextBtnIB, &TMainForm::InternetSettingNextBtnIBMouseMove);
+    onMove(InternetSettingBackBtnIB, &TMainForm::InternetSettingBackBtnIBMouseMove);
+    onMove(InternetSettingExitBtnIB, &TMainForm::InternetSettingExitBtnIBMouseMove);
+    onMove(NetworkStatusNextBtnIB, &TMainForm::NetworkStatusNextBtnIBMouseMove);
+    onMove(NetworkStatusBackBtnIB, &TMainForm::NetworkStatusBackBtnIBMouseMove);
+    onMove(NetworkStatusExitBtnIB, &TMainForm::NetworkStatusExitBtnIBMouseMove);
+    onMove(NetworkStatusStep2ImgIB, &TMainForm::NetworkStatusStep2ImgIBMouseMove);
+    onMove(InstallDeviceBG0IB, &TMainForm::InstallDeviceBG0IBMouseMove);
+    onMove(InternetSettingBG0IB, &TMainForm::InternetSettingBG0IBMouseMove);
+    onMove(NetworkStatusBG0IB, &TMainForm::NetworkStatusBG0IBMouseMove);
+}
+
+void TMainForm::SetPageButtonsEnabled(Page page, bool enabled) {
+    switch (page) {
+    case Page::InstallDevice:
+        for (TPictureControl* button :
+             {InstallDeviceExitBtnIB, InstallDeviceBackBtnIB, InstallDeviceNextBtnIB}) {
+            button->setEnabled(enabled);
+        }
+        break;
+    case Page::InternetSetting:
+        for (TPictureControl* button :
+             {InternetSettingExitBtnIB, InternetSettingBackBtnIB, InternetSettingNextBtnIB}) {
+            button->setEnabled(enabled);
+        }
+        break;
+    case Page::NetworkStatus:
+        for (TPictureControl* button :
+             {NetworkStatusExitBtnIB, NetworkStatusBackBtnIB, NetworkStatusNextBtnIB}) {
+            button->setEnabled(enabled);
+        }
+        break;
+    }
+}
+
+void TMainForm::EnablePageButtonsByRule(Page page) {
+    const SessionState& session = Session();
+    switch (page) {
+    case Page::InstallDevice:
+        InstallDeviceExitBtnIB->setEnabled(true);
+        InstallDeviceBackBtnIB->setEnabled(session.InstallDeviceStep != 1);
+        InstallDeviceNextBtnIB->setEnabled(!session.InstallDeviceErrorPending);
+        break;
+    case Page::InternetSetting:
+        InternetSettingExitBtnIB->setEnabled(true);
+        InternetSettingBackBtnIB->setEnabled(true);
+        InternetSettingNextBtnIB->setEnabled(!session.InternetSettingErrorPending);
+        break;
+    case Page::NetworkStatus:
+        NetworkStatusExitBtnIB->setEnabled(true);
+        NetworkStatusBackBtnIB->setEnabled(true);
+        NetworkStatusNextBtnIB->setEnabled(!session.NetworkStatusErrorPending);
+        break;
+    }
+}

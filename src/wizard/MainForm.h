@@ -1,0 +1,278 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class TClickLabel;
+class TErrMsgForm;
+class TPictureControl;
+class TProxySettingDlg;
+class TShapeControl;
+
+// The wizard's main window: three stacked pages (Install Device, Internet Setting, Network Status),
+// each with its own steps and its Exit, Back and Next picture buttons. Its methods are spread over
+// several files: the design (MainFormDesign.cpp), start-up and closing (MainForm.cpp), one file per
+// page's navigation, the button faces, and one file per kind of step work.
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    static const QString Caption;
+
+    // Sets the session's start values and loads the language resource file, looked up in
+    // `resourceFolders`; when it is missing, tells the user so in a message box.
+    explicit TMainForm(const QStringList& resourceFolders);
+    ~TMainForm() override;
+
+    // The two dialogs, created after the main window; the main window does not own them.
+    void SetDialogs(TErrMsgForm* errMsgForm, TProxySettingDlg* proxySettingDlg);
+
+    // Shows the window, which enters Install Device step 1. False, without showing anything, when the
+    // language resource file is missing.
+    bool ShowWizard();
+
+    // --- Navigation (handlers of the page buttons; code that calls them directly acts as the window).
+    void InstallDeviceNextBtnIBClick();
+    void InstallDeviceBackBtnIBClick();
+    void InstallDeviceExitBtnIBClick();
+    void InternetSettingNextBtnIBClick();
+    void InternetSettingBackBtnIBClick();
+    void InternetSettingExitBtnIBClick();
+    void NetworkStatusNextBtnIBClick();
+    void NetworkStatusBackBtnIBClick();
+    void NetworkStatusExitBtnIBClick();
+    void NetworkStatusStep2ImgIBClick();
+
+    // --- Button faces: the mouse-over handlers.
+    void InstallDeviceNextBtnIBMouseMove();
+    void InstallDeviceBackBtnIBMouseMove();
+    void InstallDeviceExitBtnIBMouseMove();
+    void InternetSettingNextBtnIBMouseMove();
+    void InternetSettingBackBtnIBMouseMove();
+    void InternetSettingExitBtnIBMouseMove();
+    void NetworkStatusNextBtnIBMouseMove();
+    void NetworkStatusBackBtnIBMouseMove();
+    void NetworkStatusExitBtnIBMouseMove();
+    void NetworkStatusStep2ImgIBMouseMove();
+    void InstallDeviceBG0IBMouseMove();
+    void InternetSettingBG0IBMouseMove();
+    void NetworkStatusBG0IBMouseMove();
+
+    // --- Controls, named as in the window design.
+    QWidget* InstallDevicePL = nullptr;
+    QWidget* NetworkStatusPL = nullptr;
+    QWidget* InternetSettingPL = nullptr;
+
+    TPictureControl* InstallDeviceBG0IB = nullptr;
+    TPictureControl* InstallDeviceExitBtnIB = nullptr;
+    TPictureControl* InstallDeviceBackBtnIB = nullptr;
+    TPictureControl* InstallDeviceNextBtnIB = nullptr;
+    TPictureControl* InstallDeviceStepListIB = nullptr;
+    TPictureControl* InstallDeviceStepMsgIB = nullptr;
+    TPictureControl* InstallDeviceStep1IB = nullptr;
+    TPictureControl* InstallDeviceStep2IB = nullptr;
+    TPictureControl* InstallDeviceStep3IB = nullptr;
+    TPictureControl* InstallDeviceP1DescIB = nullptr;
+    TPictureControl* InstallDeviceP2DescIB = nullptr;
+    TPictureControl* InstallDeviceP3DescIB = nullptr;
+    TPictureControl* InstallDeviceP4MsgIB = nullptr;
+    TShapeControl* InstallDevice100SB = nullptr;
+    TShapeControl* InstallDevicePercentSB = nullptr;
+
+    TPictureControl* InternetSettingBG0IB = nullptr;
+    TPictureControl* InternetSettingExitBtnIB = nullptr;
+    TPictureControl* InternetSettingBackBtnIB = nullptr;
+    TPictureControl* InternetSettingNextBtnIB = nullptr;
+    TPictureControl* InternetSettingStepListIB = nullptr;
+    TPictureControl* InternetSettingStepMsgIB = nullptr;
+    TPictureControl* InternetSettingP0DescIB = nullptr;
+    TPictureControl* InternetSettingP4Desc1IB = nullptr;
+    TPictureControl* InternetSettingP4Desc2IB = nullptr;
+    TShapeControl* InternetSetting100SB = nullptr;
+    TShapeControl* InternetSettingPercentSB = nullptr;
+
+    // Connection type choice.
+    QWidget* ISWANAllPL = nullptr;
+    TPictureControl* ISWANAllPLBGIB = nullptr;
+    QRadioButton* ISWANAllPLDynamicRB = nullptr;
+    QRadioButton* ISWANAllPLStaticRB = nullptr;
+    QRadioButton* ISWANAllPLPPPoERB = nullptr;
+    QRadioButton* ISWANAllPLOtherRB = nullptr;
+    TClickLabel* ISSelectDynamicLbl = nullptr;
+    TClickLabel* ISSelectStaticLbl = nullptr;
+    TClickLabel* ISSelectPPPoELbl = nullptr;
+    TClickLabel* ISSelectOtherLbl = nullptr;
+
+    // Other connection types.
+    QWidget* ISWANOtherPL = nullptr;
+    TPictureControl* ISWANOtherPLBGIB = nullptr;
+    QRadioButton* ISSelectPPTPRB = nullptr;
+    QRadioButton* ISSelectL2TPRB = nullptr;
+    QRadioButton* ISSelectBigPondRB = nullptr;
+    QRadioButton* ISSelectTeliaRB = nullptr;
+    TClickLabel* ISSelectPPTPLbl = nullptr;
+    TClickLabel* ISSelectL2TPLbl = nullptr;
+    TClickLabel* ISSelectBigPondLbl = nullptr;
+    TClickLabel* ISSelectTeliaLbl = nullptr;
+
+    // Static IP.
+    QWidget* ISWANStaticPL = nullptr;
+    TPictureControl* ISWANStaticPLBGIB = nullptr;
+    QLineEdit* StaticIPEB = nullptr;
+    QLineEdit* StaticMaskEB = nullptr;
+    QLineEdit* StaticGatewayEB = nullptr;
+    QLineEdit* StaticDNS1EB = nullptr;
+    QLineEdit* StaticDNS2EB = nullptr;
+
+    // PPPoE.
+    QWidget* ISWANPPPoEPL = nullptr;
+    TPictureControl* WANPPPoEPLBGIB = nullptr;
+    QLineEdit* PPPoEUsernameEB = nullptr;
+    QLineEdit* PPPoEPasswordEB = nullptr;
+    QLineEdit* ISWANPPPoEServiceEB = nullptr;
+
+    // PPTP.
+    QWidget* ISWANPPTPPL = nullptr;
+    TPictureControl* ISWANPPTPPLBGIB = nullptr;
+    QLineEdit* ISWANPPTPIPEB = nullptr;
+    QLineEdit* ISWANPPTPMaskEB = nullptr;
+    QLineEdit* ISWANPPTPServerIPEB = nullptr;
+    QLineEdit* ISWANPPTPAccountEB = nullptr;
+    QLineEdit* ISWANPPTPPasswordEB = nullptr;
+
+    // L2TP.
+    QWidget* ISWANL2TPPL = nullptr;
+    TPictureControl* ISWANL2TPPLBGIB = nullptr;
+    QRadioButton* ISWANL2TPDHCPRB = nullptr;
+    QRadioButton* ISWANL2TPStaticIPRB = nullptr;
+    TClickLabel* ISWANL2TPDHCPLbl = nullptr;
+    TClickLabel* ISWANL2TPStaticIPLbl = nullptr;
+    QLineEdit* ISWANL2TPIPEB = nullptr;
+    QLineEdit* ISWANL2TPMaskEB = nullptr;
+    QLineEdit* ISWANL2TPGatewayEB = nullptr;
+    QLineEdit* ISWANL2TPServerIPEB = nullptr;
+    QLineEdit* ISWANL2TPAccountEB = nullptr;
+    QLineEdit* ISWANL2TPPasswordEB = nullptr;
+
+    // BigPond.
+    QWidget* ISWANBigPondPL = nullptr;
+    TPictureControl* ISWANBigPondPLBGIB = nullptr;
+    QLineEdit* ISWANBigPondAccountEB = nullptr;
+    QLineEdit* ISWANBigPondPasswordEB = nullptr;
+    QLineEdit* ISWANBigPondServerEB = nullptr;
+
+    // Telia.
+    QWidget* ISWANTeliaPL = nullptr;
+    TPictureControl* ISWANTeliaPLBGIB = nullptr;
+    QLineEdit* ISWANTeliaUsernameEB = nullptr;
+    QLineEdit* ISWANTeliaPasswordEB = nullptr;
+
+    // Wireless settings.
+    QWidget* ISWLANPL = nullptr;
+    TPictureControl* ISWLANPLBGIB = nullptr;
+    QLineEdit* WLANSSIDEB = nullptr;
+    QComboBox* WLANCHCB = nullptr;
+    QComboBox* WLANSecurityCB = nullptr;
+    QLineEdit* WLANKeyEB = nullptr;
+    TPictureControl* ISWLANWEPKeyIB = nullptr;
+    TPictureControl* KEYDescIB = nullptr;
+    QLabel* SSIDErrLbl = nullptr;
+    QLabel* WLANKeyErrLbl = nullptr;
+
+    TPictureControl* NetworkStatusBG0IB = nullptr;
+    TPictureControl* NetworkStatusExitBtnIB = nullptr;
+    TPictureControl* NetworkStatusBackBtnIB = nullptr;
+    TPictureControl* NetworkStatusNextBtnIB = nullptr;
+    TPictureControl* NetworkStatusStepListIB = nullptr;
+    TPictureControl* NetworkStatusStepMsgIB = nullptr;
+    TPictureControl* NetworkStatusStep1ImgIB = nullptr;
+    TPictureControl* NetworkStatusStep1MsgIB = nullptr;
+    TPictureControl* NetworkStatusStep2MsgIB = nullptr;
+    TPictureControl* NetworkStatusStep2ImgIB = nullptr;
+    TPictureControl* NetworkStatusISPErrIB = nullptr;
+    TPictureControl* NetworkStatusWANErrIB = nullptr;
+    TPictureControl* NetworkStatusLANErrIB = nullptr;
+
+Q_SIGNALS:
+    // The window was closed: the application ends.
+    void Closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    enum class Page { InstallDevice, InternetSetting, NetworkStatus };
+    class StepFrame;
+
+    // A picture button with its normal and mouse-over faces and whether it shows the over face.
+    struct FaceButton {
+        TPictureControl* control = nullptr;
+        const char16_t* normalFace = nullptr;
+        const char16_t* overFace = nullptr;
+        bool over = false;
+    };
+
+    // Design (MainFormDesign.cpp).
+    void CreateControls();
+    void CreateInstallDevicePage();
+    void CreateInternetSettingPage();
+    void CreateConnectionPanels();
+    void CreateWirelessPanel();
+    void CreateNetworkStatusPage();
+    void CreatePageFrame(QWidget* page, const QString& prefix, TPictureControl*& background,
+                         TPictureControl*& exitButton, TPictureControl*& backButton,
+                         TPictureControl*& nextButton, TPictureControl*& stepList, TPictureControl*& stepMsg);
+    void ConnectHandlers();
+
+    // Start-up and closing (MainForm.cpp).
+    void FormShow();
+    void FormClose();
+    void LoadFixedPictures();
+    void SetPanelColours();
+    void CloseMessageDialog();
+    void CloseProxyDialog();
+
+    // Page work of the navigation (one file per page).
+    void ShowInstallDeviceStep(int step);
+    void HideInstallDeviceStepControls();
+    void HandOverToInternetSetting();
+    void HideInternetSettingStepControls();
+    void RunInternetSettingStep(int step, bool forward);
+    void BackToInstallDevice();
+    void ShowNetworkStatusSummary();
+    void HideNetworkStatusCrosses();
+    void SetPageButtonsEnabled(Page page, bool enabled);
+    void EnablePageButtonsByRule(Page page);
+
+    // Button faces (ButtonFaces.cpp).
+    void RestoreFace(FaceButton& button);
+    void ForceNormalFace(FaceButton& button);
+    void ShowOverFace(FaceButton& button);
+
+    // Step work of the pages, one file per kind.
+    void RunDeviceDetection();
+    void ShowWanTypeStep(bool forward);
+    void ShowWanSettingsStep(bool forward);
+    void ShowOtherWanSettingsStep(bool forward);
+    void ShowWirelessStep(bool forward);
+    void ShowReadyToApplyStep();
+    void ApplySettings();
+    void RunNetworkStatusCheck();
+    void ClearInputErrorMarks();
+    bool ValidateWanSettings();
+    bool ValidateWirelessSettings();
+
+    TErrMsgForm* errMsgForm_ = nullptr;
+    TProxySettingDlg* proxySettingDlg_ = nullptr;
+    bool shownOnce_ = false;
+
+    FaceButton installDeviceExit_, installDeviceBack_, installDeviceNext_;
+    FaceButton internetSettingExit_, internetSettingBack_, internetSettingNext_;
+    FaceButton networkStatusExit_, networkStatusBack_, networkStatusNext_;
+    FaceButton networkStatusFinish_;
+};

@@ -1,0 +1,110 @@
+#include "ui/PictureControl.h"
+
+#include "support/WindowDriver.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A white picture with a black square in its middle: white is the colour key.
+QImage KeyedPicture() {
+    QImage picture(10, 10, QImage::Format_RGB888);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.fillRect(4, 4, 2, 2, Qt::black);
+    return picture;
+}
+
+struct Surface {
+    QWidget window;
+    Surface() {
+        window.resize(100, 100);
+        window.setAutoFillBackground(true);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        window.setPalette(palette);
+    }
+    void Show() {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+};
+
+TEST(PictureControl, TransparentLeavesOutTheColourOfTheBottomLeftPixel) {
+    Surface surface;
+    auto* keyed = new TPictureControl(&surface.window);
+    keyed->SetTransparent(true);
+    keyed->SetDesignGeometry(0, 0, 10, 10);
+    keyed->SetPicture(KeyedPicture());
+    auto* opaque = new TPictureControl(&surface.window);
+    opaque->SetDesignGeometry(20, 0, 10, 10);
+    opaque->SetPicture(KeyedPicture());
+    surface.Show();
+
+    const QImage shown = surface.window.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(4, 4), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(21, 1), QColor(Qt::white));
+    // The picture as loaded is kept unchanged.
+    EXPECT_EQ(keyed->Picture(), KeyedPicture());
+}
+
+TEST(PictureControl, AutoSizeTakesTheSizeOfThePicture) {
+    Surface surface;
+    auto* sized = new TPictureControl(&surface.window);
+    sized->SetAutoSize(true);
+    sized->SetDesignGeometry(0, 0, 50, 50);
+    sized->SetPicture(QImage(30, 20, QImage::Format_RGB888));
+    EXPECT_EQ(sized->size(), QSize(30, 20));
+    EXPECT_EQ(sized->DesignSize(), QSize(50, 50));
+
+    auto* fixed = new TPictureControl(&surface.window);
+    fixed->SetDesignGeometry(0, 0, 50, 50);
+    fixed->SetPicture(QImage(30, 20, QImage::Format_RGB888));
+    EXPECT_EQ(fixed->size(), QSize(50, 50));
+}
+
+TEST(PictureControl, ADisabledPictureLetsClicksAndMovesThroughToWhatLiesBeneath) {
+    Surface surface;
+    auto* beneath = new TPictureControl(&surface.window);
+    beneath->SetDesignGeometry(0, 0, 60, 60);
+    auto* above = new TPictureControl(&surface.window);
+    above->SetDesignGeometry(10, 10, 30, 30);
+    above->setEnabled(false);
+    surface.Show();
+
+    QSignalSpy beneathClicks(beneath, &TPictureControl::Clicked);
+    QSignalSpy beneathMoves(beneath, &TPictureControl::MouseMoved);
+    QSignalSpy aboveClicks(above, &TPictureControl::Clicked);
+    testsupport::Click(above);
+    EXPECT_EQ(beneathClicks.count(), 1);
+    EXPECT_GE(beneathMoves.count(), 1);
+    EXPECT_EQ(aboveClicks.count(), 0);
+
+    above->setEnabled(true);
+    testsupport::Click(above);
+    EXPECT_EQ(aboveClicks.count(), 1);
+    EXPECT_EQ(beneathClicks.count(), 1);
+}
+
+TEST(PictureControl, AClickNeedsPressAndReleaseOnTheControl) {
+    Surface surface;
+    auto* picture = new TPictureControl(&surface.window);
+    picture->SetDesignGeometry(0, 0, 30, 30);
+    surface.Show();
+    QSignalSpy clicks(picture, &TPictureControl::Clicked);
+
+    QWindow* window = surface.window.windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(80, 80));
+    EXPECT_EQ(clicks.count(), 0);
+    QTest::mouseClick(window, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks.count(), 0);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+#include "app/SessionState.h"
+#include "dialogs/ErrMsgForm.h"
+#include "dialogs/ProxySettingDlg.h"
+#include "support/LanguageFiles.h"
+#include "support/WindowDriver.h"
+#include "ui/MessageBox.h"
+#include "ui/PictureControl.h"
+#include "ui/ScreenCursor.h"
+#include "wizard/MainForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::DesignPicture;
+using testsupport::FrontPage;
+using testsupport::Shows;
+
+TEST(Startup, MissingLanguageFileShowsOneBoxAndEndsWithoutAWindow) {
+    Session() = SessionState();
+    MessageBox::TakeRecorded();
+    QTemporaryDir empty;
+
+    EXPECT_EQ(RunWizard(*qApp, {empty.path()}), 0);
+
+    const auto boxes = MessageBox::TakeRecorded();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption.toStdString(), "Error");
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "Resource file not found to run this application!\n\nPlease run from your installation CD.");
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+    }
+}
+
+TEST(Startup, LanguageFileIsLookedUpByTheChosenLanguage) {
+    // French is asked for but only English is there: the French file is missing, with no fallback.
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(QDir(testsupport::BinFolder()).filePath(QStringLiteral("ResEN.rcc")),
+                            QDir(folder.path()).filePath(QStringLiteral("ResEN.rcc"))));
+    Session() = SessionState();
+    Session().LanguageId = 2;
+    MessageBox::TakeRecorded();
+    EXPECT_EQ(RunWizard(*qApp, {folder.path()}), 0);
+    EXPECT_EQ(MessageBox::TakeRecorded().size(), 1u);
+    Session().LanguageId = 1;
+}
+
+class StartedWizard : public testsupport::WizardTest {};
+
+TEST_F(StartedWizard, OpensOnInstallDeviceStepOneWithBackDisabled) {
+    TMainForm& form = Form();
+    EXPECT_EQ(FrontPage(form), form.InstallDevicePL);
+    EXPECT_EQ(Session().InstallDeviceStep, 1);
+    EXPECT_EQ(Session().InternetSettingStep, 0);
+    EXPECT_EQ(Session().NetworkStatusStep, 0);
+    EXPECT_EQ(Session().WanType, 0);
+
+    EXPECT_TRUE(form.InstallDeviceExitBtnIB->isEnabled());
+    EXPECT_FALSE(form.InstallDeviceBackBtnIB->isEnabled());
+    EXPECT_TRUE(form.InstallDeviceNextBtnIB->isEnabled());
+    EXPECT_FALSE(ScreenCursorBusy());
+
+    EXPECT_TRUE(form.InstallDeviceStep1IB->isVisible());
+    EXPECT_EQ(form.InstallDeviceStep1IB->Picture(), DesignPicture(QStringLiteral("InstallDeviceStep1IB")));
+    EXPECT_FALSE(form.InstallDeviceStep2IB->isVisible());
+    EXPECT_TRUE(form.InstallDeviceP1DescIB->isVisible());
+    EXPECT_TRUE(Shows(form.InstallDeviceP1DescIB, QStringLiteral("IDP1MSG")));
+    EXPECT_TRUE(Shows(form.InstallDeviceStepMsgIB, QStringLiteral("IDSTEP1MSG")));
+    EXPECT_EQ(form.InstallDeviceBG0IB->Picture(), DesignPicture(QStringLiteral("InstallDeviceBG0IB")));
+}
+
+TEST_F(StartedWizard, LoadsTheStepListsAndButtonFacesOfEveryPage) {
+    TMainForm& form = Form();
+    EXPECT_TRUE(Shows(form.InstallDeviceStepListIB, QStringLiteral("IDSTEPLIST")));
+    EXPECT_TRUE(Shows(form.InternetSettingStepListIB, QStringLiteral("ISSTEPLIST")));
+    EXPECT_TRUE(Shows(form.NetworkStatusStepListIB, QStringLiteral("NSSTEPLIST")));
+    for (TPictureControl* exit :
+         {form.InstallDeviceExitBtnIB, form.InternetSettingExitBtnIB, form.NetworkStatusExitBtnIB}) {
+        EXPECT_TRUE(Shows(exit, QStringLiteral("BTNEXIT")));
+    }
+    for (TPictureControl* back :
+         {form.InstallDeviceBackBtnIB, form.InternetSettingBackBtnIB, form.NetworkStatusBackBtnIB}) {
+        EXPECT_TRUE(Shows(back, QStringLiteral("BTNBACK")));
+    }
+    for (TPictureControl* next :
+         {form.InstallDeviceNextBtnIB, form.InternetSettingNextBtnIB, form.NetworkStatusNextBtnIB}) {
+        EXPECT_TRUE(Shows(next, QStringLiteral("BTNNEXT")));
+    }
+    EXPECT_TRUE(Shows(form.NetworkStatusStep2ImgIB, QStringLiteral("BTNLASTEXIT")));
+    EXPECT_FALSE(form.NetworkStatusStep2ImgIB->isVisible());
+}
+
+TEST_F(StartedWizard, IsABorderlessWindowWithTheWizardsCaption) {
+    TMainForm& form = Form();
+    EXPECT_EQ(form.size(), QSize(720, 480));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(form.windowTitle().toStdString(), "Orvane Installation CD");
+    EXPECT_EQ(QApplication::applicationDisplayName().toStdString(), "Orvane Installation CD");
+    EXPECT_EQ(form.palette().color(QPalette::WindowText), QColor(51, 51, 51));
+    EXPECT_EQ(form.ISWANAllPL->palette().color(QPalette::Window), QColor(204, 223, 233));
+    EXPECT_EQ(form.ISWLANPL->palette().color(QPalette::Window), QColor(204, 223, 233));
+    EXPECT_EQ(form.SSIDErrLbl->palette().color(QPalette::WindowText), QColor(148, 20, 21));
+}
+
+TEST_F(StartedWizard, DialogsAreCreatedHiddenAndPlacedBesideTheMainWindow) {
+    const QPoint expected = Form().pos() + QPoint(75, 175);
+    for (QWidget* dialog : {static_cast<QWidget*>(windows_.ErrMsgForm.get()),
+                            static_cast<QWidget*>(windows_.ProxySettingDlg.get())}) {
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->pos(), expected);
+    }
+}
+
+TEST_F(StartedWizard, KeysDoNothing) {
+    TMainForm& form = Form();
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space, Qt::Key_Right, Qt::Key_N}) {
+        QTest::keyClick(&form, key);
+    }
+    QTest::keyClick(&form, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Session().InstallDeviceStep, 1);
+}
+
+TEST_F(StartedWizard, APictureMissingFromTheLanguageFileShowsOneErrorBoxAndTheWizardGoesOn) {
+    QTemporaryDir folder;
+    testsupport::WriteLanguageFileWithout(folder.path(), QStringLiteral("ResEN.rcc"),
+                                          {QStringLiteral("IDSTEP2MSG")});
+    StartWizard(folder.path());
+    TMainForm& form = Form();
+
+    testsupport::Click(form.InstallDeviceNextBtnIB);
+
+    const auto boxes = MessageBox::TakeRecorded();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption.toStdString(), "Orvane Installation CD");
+    EXPECT_EQ(boxes[0].text.toStdString(), "Resource IDSTEP2MSG not found");
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_FALSE(ScreenCursorBusy());
+
+    // The step ended early, but the page is not locked: Back leads to step 1 as ever.
+    EXPECT_EQ(Session().InstallDeviceStep, 2);
+    ASSERT_TRUE(form.InstallDeviceBackBtnIB->isEnabled());
+    testsupport::Click(form.InstallDeviceBackBtnIB);
+    EXPECT_EQ(Session().InstallDeviceStep, 1);
+    EXPECT_TRUE(Shows(form.InstallDeviceStepMsgIB, QStringLiteral("IDSTEP1MSG")));
+    EXPECT_TRUE(MessageBox::TakeRecorded().empty());
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+// Runs the tests inside a Qt application on the offscreen platform; message boxes are recorded, not
+// shown, so that no test waits for a click.
+#include "ui/MessageBox.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    MessageBox::SetRecording(true);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
