@@ -1,0 +1,296 @@
+// Checks the design pictures compiled into orvane_design_pictures: that a program linking the library
+// finds every one of them under ":/design/", in its size and format, and that the places other
+// pictures are laid over have the colours those pictures are drawn for.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QString>
+#include <QtEndian>
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr QRgb kWhite = qRgb(255, 255, 255);
+constexpr QRgb kBrandBlue = qRgb(0, 81, 140);
+constexpr QRgb kPanel = qRgb(234, 242, 247);       // sidebar and footer
+constexpr QRgb kMarkKey = qRgb(205, 223, 233);     // left out by the picture control
+constexpr QRgb kErrorRed = qRgb(148, 20, 21);      // the input error mark
+constexpr QRgb kCrossRed = qRgb(200, 30, 30);      // the failure cross
+constexpr QRgb kAccentOrange = qRgb(230, 126, 34); // the cable or port of a cabling step
+
+QString resourcePath(const char* name) {
+    return QStringLiteral(":/design/") + QLatin1StringView(name);
+}
+
+QImage load(const char* name) {
+    return QImage(resourcePath(name));
+}
+
+int distance(QRgb a, QRgb b) {
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+std::string describe(QRgb c) {
+    return "RGB(" + std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," +
+           std::to_string(qBlue(c)) + ")";
+}
+
+// Every pixel of the grid over [x0, x1) x [y0, y1) with the given step is within tolerance of colour.
+testing::AssertionResult regionHasColour(const QImage& image, int x0, int y0, int x1, int y1, int step,
+                                         QRgb colour, int tolerance) {
+    if (image.isNull()) {
+        return testing::AssertionFailure() << "no picture";
+    }
+    for (int y = y0; y < y1; y += step) {
+        for (int x = x0; x < x1; x += step) {
+            const QRgb found = image.pixel(x, y);
+            if (distance(found, colour) > tolerance) {
+                return testing::AssertionFailure()
+                       << "pixel (" << x << "," << y << ") is " << describe(found) << ", expected "
+                       << describe(colour) << " within " << tolerance;
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+int countNear(const QImage& image, QRgb colour, int tolerance) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += distance(image.pixel(x, y), colour) <= tolerance ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+struct Picture {
+    const char* name;
+    int width;
+    int height;
+    const char* format;
+};
+
+const Picture kPictures[] = {
+    {"InstallDeviceBG0IB", 720, 480, "jpeg"},
+    {"InternetSettingBG0IB", 720, 480, "jpeg"},
+    {"NetworkStatusBG0IB", 720, 480, "jpeg"},
+    {"InstallDeviceStep1IB", 520, 200, "jpeg"},
+    {"InstallDeviceStep2IB", 520, 200, "jpeg"},
+    {"InstallDeviceStep3IB", 520, 200, "jpeg"},
+    {"NetworkStatusStep1ImgIB", 390, 135, "jpeg"},
+    {"ErrCross", 24, 24, "jpeg"},
+    {"ClientIB", 498, 196, "jpeg"},
+    {"CaptionIB", 498, 23, "jpeg"},
+    {"CaptionXIB", 18, 17, "jpeg"},
+    {"INPUTERRMARK", 12, 12, "bmp"},
+};
+
+// Shown in the test log in place of the bytes of the parameter.
+void PrintTo(const Picture& picture, std::ostream* out) {
+    *out << picture.name << " " << picture.width << "x" << picture.height << " " << picture.format;
+}
+
+// Test names: the picture's name.
+std::string nameOfPicture(const testing::TestParamInfo<const char*>& tested) {
+    return tested.param;
+}
+std::string nameOfPictureParam(const testing::TestParamInfo<Picture>& tested) {
+    return tested.param.name;
+}
+
+class DesignPicture : public testing::TestWithParam<Picture> {};
+
+TEST_P(DesignPicture, IsCompiledInWithItsSizeAndFormat) {
+    const Picture& picture = GetParam();
+    QImageReader reader(resourcePath(picture.name));
+    EXPECT_EQ(reader.format().toStdString(), picture.format);
+    const QImage image = reader.read();
+    ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(image.width(), picture.width);
+    EXPECT_EQ(image.height(), picture.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DesignPicture, testing::ValuesIn(kPictures), nameOfPictureParam);
+
+TEST(InputErrorMark, IsA24BitBmpWithAnExactKeyColourAndADarkRedArrowPointingRight) {
+    QFile file(resourcePath("INPUTERRMARK"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GE(bytes.size(), 30);
+    EXPECT_TRUE(bytes.startsWith("BM"));
+    EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), 24) << "bits per pixel";
+
+    const QImage mark = QImage::fromData(bytes);
+    ASSERT_EQ(mark.size(), QSize(12, 12));
+    EXPECT_EQ(mark.pixel(0, 11), kMarkKey) << describe(mark.pixel(0, 11));
+    EXPECT_GE(countNear(mark, kErrorRed, 24), 12);
+
+    // The arrow head is taller than its shaft: more red rows right of the middle than left of it.
+    const auto redRows = [&mark](int x) {
+        int rows = 0;
+        for (int y = 0; y < mark.height(); ++y) {
+            rows += distance(mark.pixel(x, y), kErrorRed) <= 60 ? 1 : 0;
+        }
+        return rows;
+    };
+    EXPECT_GT(redRows(7), redRows(3));
+    EXPECT_GT(redRows(3), 0);
+}
+
+const char* const kPageBackgrounds[] = {"InstallDeviceBG0IB", "InternetSettingBG0IB", "NetworkStatusBG0IB"};
+
+class PageBackground : public testing::TestWithParam<const char*> {};
+
+TEST_P(PageBackground, HasFlatColoursWhereTheOtherPicturesStand) {
+    const QImage page = load(GetParam());
+    ASSERT_EQ(page.size(), QSize(720, 480));
+    // Content area 0,132-520,410, a few pixels in from its edges.
+    EXPECT_TRUE(regionHasColour(page, 4, 136, 516, 406, 6, kWhite, 2));
+    // Sidebar 520,56-720,410 and footer 0,410-720,480, in from their edges and the lines along them.
+    EXPECT_TRUE(regionHasColour(page, 528, 64, 716, 404, 6, kPanel, 4));
+    EXPECT_TRUE(regionHasColour(page, 4, 416, 716, 476, 6, kPanel, 4));
+    // The header band is the deep brand blue at its left end.
+    EXPECT_TRUE(regionHasColour(page, 2, 2, 20, 50, 4, kBrandBlue, 12));
+    // The hero band is very light blue, not the content's white.
+    const QRgb hero = page.pixel(150, 60);
+    EXPECT_LE(distance(hero, qRgb(240, 246, 250)), 4) << describe(hero);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, PageBackground, testing::ValuesIn(kPageBackgrounds), nameOfPicture);
+
+TEST(PageBackgrounds, DifferOnlyInThePageIcon) {
+    // The page icon stands in the hero band around (468, 94).
+    const QRect icon(430, 56, 80, 76);
+    std::vector<QImage> pages;
+    for (const char* name : kPageBackgrounds) {
+        pages.push_back(load(name));
+        ASSERT_EQ(pages.back().size(), QSize(720, 480)) << name;
+    }
+    for (std::size_t a = 0; a < pages.size(); ++a) {
+        for (std::size_t b = a + 1; b < pages.size(); ++b) {
+            int largestOutside = 0;
+            int differentInside = 0;
+            for (int y = 0; y < 480; ++y) {
+                for (int x = 0; x < 720; ++x) {
+                    const int d = distance(pages[a].pixel(x, y), pages[b].pixel(x, y));
+                    if (icon.contains(x, y)) {
+                        differentInside += d > 40 ? 1 : 0;
+                    } else {
+                        largestOutside = std::max(largestOutside, d);
+                    }
+                }
+            }
+            EXPECT_LE(largestOutside, 8) << kPageBackgrounds[a] << " and " << kPageBackgrounds[b];
+            EXPECT_GE(differentInside, 100) << kPageBackgrounds[a] << " and " << kPageBackgrounds[b];
+        }
+    }
+}
+
+const char* const kIllustrations[] = {"InstallDeviceStep1IB", "InstallDeviceStep2IB", "InstallDeviceStep3IB"};
+
+class CablingIllustration : public testing::TestWithParam<const char*> {};
+
+TEST_P(CablingIllustration, IsDrawnOnWhiteWithTheStepInTheAccentColour) {
+    const QImage picture = load(GetParam());
+    ASSERT_EQ(picture.size(), QSize(520, 200));
+    EXPECT_TRUE(regionHasColour(picture, 0, 0, 520, 6, 3, kWhite, 2));
+    EXPECT_TRUE(regionHasColour(picture, 0, 192, 520, 200, 3, kWhite, 2));
+    EXPECT_GE(countNear(picture, kAccentOrange, 24), 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, CablingIllustration, testing::ValuesIn(kIllustrations), nameOfPicture);
+
+TEST(StatusDiagram, FailureCrossPlacesFallOnTheGlobeAndOnTheTwoLines) {
+    const QImage diagram = load("NetworkStatusStep1ImgIB");
+    ASSERT_EQ(diagram.size(), QSize(390, 135));
+    EXPECT_TRUE(regionHasColour(diagram, 0, 0, 390, 30, 3, kWhite, 2));
+    // Both lines run unbroken at y = 82 between the globe, the router and the computer.
+    const auto inked = [&diagram](int x, int y) {
+        return distance(diagram.pixel(x, y), kWhite) > 60;
+    };
+    for (int x = 66; x <= 148; ++x) {
+        EXPECT_TRUE(inked(x, 82)) << "WAN line at x " << x;
+    }
+    for (int x = 227; x <= 288; ++x) {
+        EXPECT_TRUE(inked(x, 82)) << "LAN line at x " << x;
+    }
+    // Centres of the three 24 x 24 places: on the globe, on the WAN line, on the LAN line; above and
+    // below the lines the places are white, so a cross there reads as lying on the line.
+    for (const QPoint corner : {QPoint(20, 70), QPoint(109, 70), QPoint(235, 70)}) {
+        EXPECT_TRUE(inked(corner.x() + 12, corner.y() + 12)) << corner.x();
+    }
+    for (const QPoint corner : {QPoint(109, 70), QPoint(235, 70)}) {
+        EXPECT_TRUE(
+            regionHasColour(diagram, corner.x(), corner.y(), corner.x() + 24, corner.y() + 7, 1, kWhite, 4));
+        EXPECT_TRUE(regionHasColour(diagram, corner.x(), corner.y() + 17, corner.x() + 24, corner.y() + 24, 1,
+                                    kWhite, 4));
+    }
+    // The globe covers its whole place: the corners of that square are tinted, not white.
+    for (const QPoint corner : {QPoint(20, 70), QPoint(43, 70), QPoint(20, 93), QPoint(43, 93)}) {
+        EXPECT_GT(distance(diagram.pixel(corner), kWhite), 12) << corner.x() << "," << corner.y();
+    }
+}
+
+TEST(FailureCross, IsARedDiscWithAWhiteCrossOnWhite) {
+    const QImage cross = load("ErrCross");
+    ASSERT_EQ(cross.size(), QSize(24, 24));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(23, 0), QPoint(0, 23), QPoint(23, 23)}) {
+        EXPECT_LE(distance(cross.pixel(corner), kWhite), 6) << describe(cross.pixel(corner));
+    }
+    EXPECT_LE(distance(cross.pixel(12, 3), kCrossRed), 24) << describe(cross.pixel(12, 3));
+    EXPECT_LE(distance(cross.pixel(3, 12), kCrossRed), 24) << describe(cross.pixel(3, 12));
+    EXPECT_LE(distance(cross.pixel(12, 12), kWhite), 40) << describe(cross.pixel(12, 12));
+}
+
+TEST(DialogBody, HasAFlatWhiteMessageAreaInsideABrandBlueFrame) {
+    const QImage body = load("ClientIB");
+    ASSERT_EQ(body.size(), QSize(498, 196));
+    EXPECT_TRUE(regionHasColour(body, 65, 24, 490, 135, 3, kWhite, 2));
+    // The frame: the left, right and bottom edges are drawn in brand blue (the caption covers the top).
+    for (int y = 30; y < 190; y += 20) {
+        EXPECT_LE(distance(body.pixel(0, y), kBrandBlue), 60) << "left edge at y " << y;
+        EXPECT_LE(distance(body.pixel(497, y), kBrandBlue), 60) << "right edge at y " << y;
+    }
+    for (int x = 10; x < 490; x += 40) {
+        EXPECT_LE(distance(body.pixel(x, 195), kBrandBlue), 60) << "bottom edge at x " << x;
+    }
+    // The information sign around (34, 60).
+    EXPECT_LE(distance(body.pixel(26, 60), kBrandBlue), 24) << describe(body.pixel(26, 60));
+}
+
+TEST(DialogCaption, IsFlatBrandBlueUnderTheCloseCrossWithTheWordmarkAtTheLeft) {
+    const QImage caption = load("CaptionIB");
+    ASSERT_EQ(caption.size(), QSize(498, 23));
+    EXPECT_TRUE(regionHasColour(caption, 150, 0, 498, 23, 2, kBrandBlue, 4));
+    const QImage wordmark = caption.copy(8, 3, 60, 17);
+    EXPECT_GE(countNear(wordmark, kWhite, 40), 40);
+}
+
+TEST(DialogCloseCross, IsAWhiteCrossOnBlue) {
+    const QImage cross = load("CaptionXIB");
+    ASSERT_EQ(cross.size(), QSize(18, 17));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(17, 0), QPoint(0, 16), QPoint(17, 16)}) {
+        const QRgb found = cross.pixel(corner);
+        EXPECT_LE(std::min(distance(found, kBrandBlue), distance(found, qRgb(30, 110, 170))), 24)
+            << describe(found);
+    }
+    EXPECT_LE(distance(cross.pixel(9, 8), kWhite), 40) << describe(cross.pixel(9, 8));
+    EXPECT_GT(distance(cross.pixel(9, 3), kWhite), 60) << describe(cross.pixel(9, 3));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
