@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// How a text is set: font, colour, alignment and how far it may shrink to fit its box.
+struct TextStyle {
+    QString name;
+    QStringList families; // first choice first; the layout's fallback families follow at render time
+    int pixelSize = 13;
+    int minPixelSize = 13; // the text may step down one pixel at a time to this size
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QColor color;
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    Qt::Alignment vertical = Qt::AlignTop;
+    double lineHeight = 1.0;  // factor on the font's line height
+    int paragraphSpacing = 0; // extra pixels after each "\n"-separated paragraph
+    int maxLines = 0;         // 0: as many as the box holds
+};
+
+// One thing drawn on a picture, in picture coordinates.
+struct Element {
+    enum class Kind { Text, Rect, Line, Circle };
+    Kind kind = Kind::Text;
+
+    QRectF rect;               // Text, Rect: the box; Circle: the bounding box of the circle
+    QString key;               // Text: catalogue key of the words
+    QString literal;           // Text without key, Circle label: language-independent characters
+    QString style;             // Text, Circle label: name of the text style
+    std::optional<int> follow; // Text: start this many pixels below the previous text's last line
+    double radius = 0;         // Rect: corner radius
+    std::optional<QColor> fill;
+    std::optional<QColor> stroke;
+    double strokeWidth = 1;
+    QPointF from; // Line
+    QPointF to;
+};
+
+struct Picture {
+    QString name;
+    QSize size;
+    QColor background;
+    std::vector<Element> elements;
+};
+
+// The language-independent layout of every picture (layout.json): colours, text styles, templates
+// and pictures. Templates carry elements shared by several pictures; in their string values "{name}"
+// stands for the picture's name and "{param}" for the picture's "params" entry of that name.
+class Layout {
+public:
+    static Layout fromJson(const QByteArray& json);
+
+    const std::vector<Picture>& pictures() const { return m_pictures; }
+    const TextStyle& style(const QString& name) const;
+    const QHash<QString, TextStyle>& styles() const { return m_styles; }
+    const QStringList& fallbackFamilies() const { return m_fallbackFamilies; }
+
+private:
+    QHash<QString, TextStyle> m_styles;
+    QStringList m_fallbackFamilies;
+    std::vector<Picture> m_pictures;
+};

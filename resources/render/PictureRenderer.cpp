@@ -1,0 +1,126 @@
+#include "PictureRenderer.h"
+
+#include "FittedText.h"
+#include "RenderError.h"
+
+#include <QPainter>
+#include <QRawFont>
+
+using namespace Qt::StringLiterals;
+
+PictureRenderer::PictureRenderer(const Layout& layout, Catalog& catalog)
+    : m_layout(layout), m_catalog(catalog) {}
+
+void PictureRenderer::checkCharacters(const QString& text, const TextStyle& style,
+                                      const QString& where) const {
+    const QStringList families = style.families + m_layout.fallbackFamilies();
+    for (const char32_t ucs4 : text.toUcs4()) {
+        if (ucs4 == U'\n' || QChar::category(ucs4) == QChar::Other_Format || QChar::isSpace(ucs4))
+            continue;
+        const bool held = std::any_of(families.cbegin(), families.cend(), [&](const QString& family) {
+            // The raw font is the family's own file; QFontMetrics would also count the system's
+            // fallback fonts, which differ from machine to machine.
+            QFont font(family);
+            font.setBold(style.bold);
+            return QRawFont::fromFont(font).supportsCharacter(ucs4);
+        });
+        if (!held)
+            throw RenderError(
+                u"%1: no font of style \"%2\" (%3) has the character U+%4"_s
+                    .arg(where, style.name, families.join(u", "_s))
+                    .arg(QString::number(static_cast<uint>(ucs4), 16).toUpper().rightJustified(4, u'0')));
+    }
+}
+
+QImage PictureRenderer::render(const Picture& picture) const {
+    QImage image(picture.size, QImage::Format_RGB32);
+    image.fill(picture.background);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+
+    double previousTextBottom = 0;
+    for (const Element& element : picture.elements) {
+        switch (element.kind) {
+        case Element::Kind::Text: {
+            const TextStyle& style = m_layout.style(element.style);
+            const QString where = element.key.isEmpty()
+                                      ? u"picture %1, text \"%2\""_s.arg(picture.name, element.literal)
+                                      : u"picture %1, key \"%2\""_s.arg(picture.name, element.key);
+            const QString text =
+                element.key.isEmpty() ? element.literal : m_catalog.text(element.key, picture.name);
+            checkCharacters(text, style, where);
+            QRectF box = element.rect;
+            if (element.follow)
+                box.setTop(std::max(box.top(), std::ceil(previousTextBottom) + *element.follow));
+            const FittedText fitted = FittedText::fit(text, style, m_layout.fallbackFamilies(), box.size());
+            if (!fitted.fits())
+                throw RenderError(u"%1: the text does not fit its box %2 x %3 even at %4 px: %5"_s.arg(where)
+                                      .arg(box.width())
+                                      .arg(box.height())
+                                      .arg(fitted.pixelSize())
+                                      .arg(fitted.problem()));
+            previousTextBottom = fitted.draw(painter, box);
+            break;
+        }
+        case Element::Kind::Rect: {
+            painter.setBrush(element.fill ? QBrush(*element.fill) : QBrush(Qt::NoBrush));
+            QRectF rect = element.rect;
+            if (element.stroke) {
+                painter.setPen(QPen(*element.stroke, element.strokeWidth));
+                const double inset = element.strokeWidth / 2;
+                rect.adjust(inset, inset, -inset, -inset);
+            } else {
+                painter.setPen(Qt::NoPen);
+            }
+            if (element.radius > 0)
+                painter.drawRoundedRect(rect, element.radius, element.radius);
+            else
+                painter.drawRect(rect);
+            break;
+        }
+        case Element::Kind::Line: {
+            // Coordinates name pixels; an odd width is centred on the pixel row or column.
+            const double centre = static_cast<int>(element.strokeWidth) % 2 == 1 ? 0.5 : 0.0;
+            QPen pen(*element.stroke, element.strokeWidth);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            QPointF from = element.from;
+            QPointF to = element.to;
+            if (from.y() == to.y()) {
+                from.ry() += centre;
+                to.ry() += centre;
+            } else if (from.x() == to.x()) {
+                from.rx() += centre;
+                to.rx() += centre;
+            }
+            painter.drawLine(from, to);
+            break;
+        }
+        case Element::Kind::Circle: {
+            painter.setBrush(element.fill ? QBrush(*element.fill) : QBrush(Qt::NoBrush));
+            QRectF rect = element.rect;
+            if (element.stroke) {
+                painter.setPen(QPen(*element.stroke, element.strokeWidth));
+                const double inset = element.strokeWidth / 2;
+                rect.adjust(inset, inset, -inset, -inset);
+            } else {
+                painter.setPen(Qt::NoPen);
+            }
+            painter.drawEllipse(rect);
+            if (!element.literal.isEmpty()) {
+                const TextStyle& style = m_layout.style(element.style);
+                const QString where = u"picture %1, circle label \"%2\""_s.arg(picture.name, element.literal);
+                checkCharacters(element.literal, style, where);
+                const FittedText fitted =
+                    FittedText::fit(element.literal, style, m_layout.fallbackFamilies(), element.rect.size());
+                if (!fitted.fits())
+                    throw RenderError(u"%1: does not fit its circle: %2"_s.arg(where, fitted.problem()));
+                fitted.draw(painter, element.rect);
+            }
+            break;
+        }
+        }
+    }
+    painter.end();
+    return image.convertToFormat(QImage::Format_RGB888);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Catalog.h"
+#include "Layout.h"
+
+#include <QImage>
+
+// Draws the pictures of a layout with the texts of one catalogue. The catalogue is not owned; it
+// records which keys were used.
+class PictureRenderer {
+public:
+    PictureRenderer(const Layout& layout, Catalog& catalog);
+
+    // The picture as 24-bit RGB; throws RenderError naming the picture and key when a text does not
+    // fit its box or has a character that none of the style's fonts holds.
+    QImage render(const Picture& picture) const;
+
+private:
+    void checkCharacters(const QString& text, const TextStyle& style, const QString& where) const;
+
+    const Layout& m_layout;
+    Catalog& m_catalog;
+};

@@ -1,0 +1,129 @@
+// orvane-render-texts: renders the language pictures of one catalogue and writes the .qrc that packs
+// them. Runs at build time on the offscreen platform; any text that does not fit fails the build.
+
+#include "Catalog.h"
+#include "Layout.h"
+#include "PictureRenderer.h"
+#include "RenderError.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RenderError(u"cannot read %1: %2"_s.arg(path, file.errorString()));
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw RenderError(u"cannot write %1: %2"_s.arg(path, file.errorString()));
+}
+
+// Loads the given font files into the application and returns the families they hold, so that the
+// pictures never depend on the fonts installed on the build machine.
+QStringList loadFonts(const QStringList& paths) {
+    if (paths.isEmpty())
+        throw RenderError(u"no --font given"_s);
+    QStringList families;
+    for (const QString& path : paths) {
+        if (!QFile::exists(path))
+            throw RenderError(
+                u"font file %1 is missing (Debian packages fonts-liberation2 and fonts-dejavu-core)"_s.arg(
+                    path));
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id < 0)
+            throw RenderError(u"font file %1 could not be loaded"_s.arg(path));
+        families += QFontDatabase::applicationFontFamilies(id);
+    }
+    families.removeDuplicates();
+    return families;
+}
+
+void checkFamilies(const Layout& layout, const QStringList& loaded) {
+    QStringList wanted = layout.fallbackFamilies();
+    for (const TextStyle& style : layout.styles())
+        wanted += style.families;
+    for (const QString& family : wanted)
+        if (!loaded.contains(family))
+            throw RenderError(u"layout: font family \"%1\" is not in any --font file (loaded: %2)"_s.arg(
+                family, loaded.join(u", "_s)));
+}
+
+QByteArray qrcFor(const QStringList& names) {
+    QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
+    for (const QString& name : names)
+        qrc += u"  <file alias=\"%1\">%1.png</file>\n"_s.arg(name).toUtf8();
+    qrc += "</qresource>\n</RCC>\n";
+    return qrc;
+}
+
+int run(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Renders the language pictures of a text catalogue."_s);
+    parser.addHelpOption();
+    const QCommandLineOption catalogOption(u"catalog"_s, u"Texts of the language (key-value JSON)."_s,
+                                           u"file"_s);
+    const QCommandLineOption layoutOption(u"layout"_s, u"Layout of the pictures (JSON)."_s, u"file"_s);
+    const QCommandLineOption outputOption(u"output-dir"_s, u"Folder for the PNG files."_s, u"folder"_s);
+    const QCommandLineOption qrcOption(u"qrc"_s, u"Resource collection to write."_s, u"file"_s);
+    const QCommandLineOption fontOption(u"font"_s, u"Font file to use (repeat; first choice first)."_s,
+                                        u"file"_s);
+    parser.addOptions({catalogOption, layoutOption, outputOption, qrcOption, fontOption});
+    parser.process(arguments);
+    for (const auto& option : {catalogOption, layoutOption, outputOption, qrcOption})
+        if (!parser.isSet(option))
+            throw RenderError(u"--%1 is required"_s.arg(option.names().constFirst()));
+
+    const QStringList families = loadFonts(parser.values(fontOption));
+    const Layout layout = Layout::fromJson(readFile(parser.value(layoutOption)));
+    checkFamilies(layout, families);
+    const QString catalogPath = parser.value(catalogOption);
+    Catalog catalog = Catalog::fromJson(readFile(catalogPath), QFileInfo(catalogPath).fileName());
+
+    const QDir output(parser.value(outputOption));
+    if (!output.mkpath(u"."_s))
+        throw RenderError(u"cannot create %1"_s.arg(output.path()));
+
+    PictureRenderer renderer(layout, catalog);
+    QStringList names;
+    for (const Picture& picture : layout.pictures()) {
+        const QImage image = renderer.render(picture);
+        const QString path = output.filePath(picture.name + u".png"_s);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+            throw RenderError(u"cannot write %1"_s.arg(path));
+        names.append(picture.name);
+    }
+    for (const QString& key : catalog.unusedKeys())
+        std::fprintf(stderr, "orvane-render-texts: warning: %s: key \"%s\" is used by no picture\n",
+                     qUtf8Printable(QFileInfo(catalogPath).fileName()), qUtf8Printable(key));
+    writeFile(parser.value(qrcOption), qrcFor(names));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    try {
+        return run(QCoreApplication::arguments());
+    } catch (const RenderError& error) {
+        std::fprintf(stderr, "orvane-render-texts: error: %s\n", qUtf8Printable(error.message()));
+        return 1;
+    }
+}

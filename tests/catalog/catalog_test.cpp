@@ -1,0 +1,536 @@
+// Checks the language resource files as the wizard uses them: every picture is there under its name,
+// has the size of the control that shows it, keeps its words off its edges and off the places where
+// the program puts edit boxes, radio buttons and error marks. Also checks that the renderer refuses
+// a text that does not fit instead of cutting it.
+//
+// Usage: catalog_test [folder with the Res<CODE>.rcc files]
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QResource>
+#include <QSet>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString g_languageDir = QStringLiteral(ORVANE_LANGUAGE_DIR);
+QSet<QString> g_registered;
+
+// The language files the build produces. Add a code here when its catalogue is added.
+const char* const kLanguages[] = {"EN"};
+
+constexpr QRgb kWhite = qRgb(255, 255, 255);
+constexpr QRgb kSidebar = qRgb(234, 242, 247);
+constexpr QRgb kPanel = qRgb(204, 223, 233);
+constexpr QRgb kErrorRed = qRgb(148, 20, 21);
+
+enum class Kind { ButtonFace, Words };
+
+// The room each picture's control gives it, and the colour behind it (the program makes the colour
+// of the bottom-left pixel transparent, so it must be that colour).
+struct Room {
+    const char* name;
+    int width;
+    int height;
+    bool heightUpTo; // the height may be smaller
+    QRgb background;
+    Kind kind;
+};
+
+const Room kRooms[] = {
+    {"BTNEXIT", 67, 26, false, kSidebar, Kind::ButtonFace},
+    {"BTNEXITOVER", 67, 26, false, kSidebar, Kind::ButtonFace},
+    {"BTNBACK", 70, 26, false, kSidebar, Kind::ButtonFace},
+    {"BTNBACKOVER", 70, 26, false, kSidebar, Kind::ButtonFace},
+    {"BTNNEXT", 70, 26, false, kSidebar, Kind::ButtonFace},
+    {"BTNNEXTOVER", 70, 26, false, kSidebar, Kind::ButtonFace},
+    {"BTNLASTEXIT", 131, 50, false, kWhite, Kind::ButtonFace},
+    {"BTNLASTEXITOVER", 131, 50, false, kWhite, Kind::ButtonFace},
+
+    {"IDSTEPLIST", 180, 66, false, kSidebar, Kind::Words},
+    {"ISSTEPLIST", 180, 66, false, kSidebar, Kind::Words},
+    {"NSSTEPLIST", 180, 66, false, kSidebar, Kind::Words},
+
+    {"IDSTEP1MSG", 180, 262, false, kSidebar, Kind::Words},
+    {"IDSTEP2MSG", 180, 262, false, kSidebar, Kind::Words},
+    {"IDSTEP3MSG", 180, 262, false, kSidebar, Kind::Words},
+    {"IDSTEP4MSG", 180, 262, false, kSidebar, Kind::Words},
+    {"ISSTEP0MSG", 180, 262, false, kSidebar, Kind::Words},
+    {"ISSTEP1MSG", 180, 262, false, kSidebar, Kind::Words},
+    {"ISSTEP2MSG", 180, 262, false, kSidebar, Kind::Words},
+    {"ISSTEP3MSG", 180, 262, false, kSidebar, Kind::Words},
+    {"ISSTEP4MSG", 180, 262, false, kSidebar, Kind::Words},
+    {"NSSTEP1MSG", 180, 262, false, kSidebar, Kind::Words},
+
+    {"IDP1MSG", 519, 70, false, kWhite, Kind::Words},
+    {"IDP2MSG", 519, 70, false, kWhite, Kind::Words},
+    {"IDP3MSG", 519, 70, false, kWhite, Kind::Words},
+    {"IDP4MSG", 519, 70, false, kWhite, Kind::Words},
+    {"ISP0MSG", 519, 70, false, kWhite, Kind::Words},
+    {"ISP4MSG1", 519, 70, false, kWhite, Kind::Words},
+    {"ISP4MSG2", 519, 70, false, kWhite, Kind::Words},
+    {"NSP1MSG", 519, 70, false, kWhite, Kind::Words},
+    {"NSP2MSG", 519, 185, true, kWhite, Kind::Words},
+
+    {"ISWAN1PL", 440, 260, false, kPanel, Kind::Words},
+    {"ISWAN2PL", 440, 260, false, kPanel, Kind::Words},
+    {"ISSTATICPL", 440, 260, false, kPanel, Kind::Words},
+    {"ISPPPOEPL", 440, 260, false, kPanel, Kind::Words},
+    {"ISPPTPPL", 440, 260, false, kPanel, Kind::Words},
+    {"ISL2TPPL", 440, 260, false, kPanel, Kind::Words},
+    {"ISBIGPONDPL", 440, 260, false, kPanel, Kind::Words},
+    {"ISTELIAPL", 440, 260, false, kPanel, Kind::Words},
+    {"ISWLANPL", 460, 270, false, kPanel, Kind::Words},
+
+    {"WEPKEY", 165, 25, false, kPanel, Kind::Words},
+    {"WPAKEY", 165, 25, false, kPanel, Kind::Words},
+    {"WEPKEYDESC", 135, 25, false, kPanel, Kind::Words},
+    {"WPAKEYDESC", 135, 25, false, kPanel, Kind::Words},
+    {"WEPKEYDESCERR", 135, 25, false, kPanel, Kind::Words},
+    {"WPAKEYDESCERR", 135, 25, false, kPanel, Kind::Words},
+
+    {"ERRIDLAN", 424, 73, false, kWhite, Kind::Words},
+    {"ERRIDDHCP", 424, 73, false, kWhite, Kind::Words},
+    {"ERRIDLOGIN", 424, 73, false, kWhite, Kind::Words},
+    {"ERRIDPWD", 424, 106, false, kWhite, Kind::Words},
+    {"ERRIDWAN", 424, 73, false, kWhite, Kind::Words},
+    {"ERRIDRESET", 424, 73, false, kWhite, Kind::Words},
+    {"ERRNSSETTING", 424, 73, false, kWhite, Kind::Words},
+    {"ERRNSDNS", 424, 73, false, kWhite, Kind::Words},
+    {"ERRNSPROXY", 424, 106, false, kWhite, Kind::Words},
+    {"ERRNSSUPPORT", 424, 73, false, kWhite, Kind::Words},
+};
+
+// Failures name the picture rather than dump the parameter's bytes.
+void PrintTo(const Room& room, std::ostream* os) {
+    *os << room.name;
+}
+
+QString resourcePath(const char* language, const char* name) {
+    return u":/lang/%1/%2"_s.arg(QLatin1StringView(language), QLatin1StringView(name));
+}
+
+int distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+QRgb backgroundOf(const QImage& image) {
+    return image.pixel(0, image.height() - 1);
+}
+
+// Pixels in the rectangle that differ clearly from the background: words, lines, shapes.
+int inkIn(const QImage& image, const QRect& rect, int threshold = 96) {
+    const QRgb background = backgroundOf(image);
+    int count = 0;
+    const QRect area = rect.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (distance(image.pixel(x, y), background) > threshold)
+                ++count;
+    return count;
+}
+
+// Pixels in the rectangle that are not exactly the background colour.
+int anythingIn(const QImage& image, const QRect& rect) {
+    return inkIn(image, rect, 0);
+}
+
+std::string text(const QString& s) {
+    return s.toStdString();
+}
+
+class LanguagePicture : public testing::TestWithParam<std::tuple<const char*, Room>> {
+protected:
+    void SetUp() override {
+        const auto& [language, room] = GetParam();
+        ASSERT_TRUE(g_registered.contains(QLatin1StringView(language)))
+            << "Res" << language << ".rcc could not be registered from " << text(g_languageDir);
+        path = resourcePath(language, room.name);
+    }
+    QString path;
+};
+
+TEST_P(LanguagePicture, IsPresentAsRgbPngOfItsRoomsSize) {
+    const Room& room = std::get<1>(GetParam());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing: " << text(path);
+    const QByteArray png = file.readAll();
+    // Signature, then the IHDR chunk: bit depth at byte 24, colour type at byte 25 (2: RGB, no alpha).
+    ASSERT_GT(png.size(), 26);
+    ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n")) << text(path) << " is not a PNG";
+    EXPECT_EQ(png.at(24), 8) << "bits per channel";
+    EXPECT_EQ(png.at(25), 2) << "colour type: 24-bit RGB without alpha expected";
+
+    const QImage image = QImage::fromData(png);
+    ASSERT_FALSE(image.isNull()) << text(path) << " does not decode";
+    EXPECT_EQ(image.width(), room.width);
+    if (room.heightUpTo) {
+        EXPECT_LE(image.height(), room.height);
+        EXPECT_GE(image.height(), room.height / 2);
+    } else {
+        EXPECT_EQ(image.height(), room.height);
+    }
+    EXPECT_EQ(backgroundOf(image), room.background)
+        << "the bottom-left pixel is the colour the program makes transparent";
+}
+
+TEST_P(LanguagePicture, HoldsWordsAndKeepsThemOffItsEdges) {
+    const Room& room = std::get<1>(GetParam());
+    const QImage image(path);
+    ASSERT_FALSE(image.isNull()) << text(path);
+    EXPECT_GT(inkIn(image, image.rect()), 20) << "the picture is blank";
+    if (room.kind == Kind::ButtonFace)
+        return; // a button face is drawn to its edges
+    const int w = image.width();
+    const int h = image.height();
+    EXPECT_EQ(anythingIn(image, QRect(0, 0, w, 1)), 0) << "top row";
+    EXPECT_EQ(anythingIn(image, QRect(0, h - 1, w, 1)), 0) << "bottom row";
+    EXPECT_EQ(anythingIn(image, QRect(0, 0, 1, h)), 0) << "left column";
+    EXPECT_EQ(anythingIn(image, QRect(w - 1, 0, 1, h)), 0) << "right column";
+}
+
+std::string pictureTestName(const testing::TestParamInfo<std::tuple<const char*, Room>>& info) {
+    return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, LanguagePicture,
+                         testing::Combine(testing::ValuesIn(kLanguages), testing::ValuesIn(kRooms)),
+                         pictureTestName);
+
+// ---------------------------------------------------------------------------------------------------
+
+struct FacePair {
+    const char* normal;
+    const char* over;
+};
+
+const FacePair kButtonFaces[] = {
+    {"BTNEXIT", "BTNEXITOVER"},
+    {"BTNBACK", "BTNBACKOVER"},
+    {"BTNNEXT", "BTNNEXTOVER"},
+    {"BTNLASTEXIT", "BTNLASTEXITOVER"},
+};
+
+void PrintTo(const FacePair& pair, std::ostream* os) {
+    *os << pair.normal << "/" << pair.over;
+}
+
+class ButtonFaces : public testing::TestWithParam<std::tuple<const char*, FacePair>> {};
+
+TEST_P(ButtonFaces, OverFaceDiffersVisiblyFromNormalFace) {
+    const auto& [language, pair] = GetParam();
+    const QImage normal(resourcePath(language, pair.normal));
+    const QImage over(resourcePath(language, pair.over));
+    ASSERT_FALSE(normal.isNull());
+    ASSERT_FALSE(over.isNull());
+    ASSERT_EQ(normal.size(), over.size());
+    int differing = 0;
+    for (int y = 0; y < normal.height(); ++y)
+        for (int x = 0; x < normal.width(); ++x)
+            if (distance(normal.pixel(x, y), over.pixel(x, y)) > 45)
+                ++differing;
+    const int area = normal.width() * normal.height();
+    EXPECT_GT(differing, area / 3) << differing << " of " << area << " pixels differ";
+    EXPECT_EQ(backgroundOf(normal), backgroundOf(over)) << "both faces stand on the same background";
+}
+
+std::string faceTestName(const testing::TestParamInfo<std::tuple<const char*, FacePair>>& info) {
+    return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).normal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, ButtonFaces,
+                         testing::Combine(testing::ValuesIn(kLanguages), testing::ValuesIn(kButtonFaces)),
+                         faceTestName);
+
+// ---------------------------------------------------------------------------------------------------
+// Where the program puts its own controls over a picture. Words belong beside them, never under them.
+
+enum class Expect { Ink, Clear };
+
+struct Area {
+    const char* picture;
+    QRect rect;
+    Expect expect;
+    const char* what;
+};
+
+// A field row of a form panel: name left of the edit box at x 180, the error mark at x 0.
+#define FIELD_ROW(picture, top)                                                                              \
+    {picture, QRect(16, top, 157, 27), Expect::Ink, "field name left of the box at top " #top},              \
+        {picture, QRect(180, top, 153, 27), Expect::Clear, "edit box at top " #top}, {                       \
+        picture, QRect(0, top + 5, 12, 12), Expect::Clear, "error mark of the box at top " #top              \
+    }
+
+// A choice of a choice panel: the radio circle at x 8, the word in the 165 x 20 click area at x 25.
+#define CHOICE_ROW(picture, top)                                                                             \
+    {picture, QRect(25, top, 165, 20), Expect::Ink, "choice word in its click area at top " #top},           \
+        {picture, QRect(0, top, 25, 20), Expect::Clear, "radio circle of the choice at top " #top}, {        \
+        picture, QRect(190, top, 250, 20), Expect::Clear, "right of the click area at top " #top             \
+    }
+
+const Area kAreas[] = {
+    {"ISWAN1PL", QRect(16, 0, 408, 60), Expect::Ink, "title above the choices"},
+    CHOICE_ROW("ISWAN1PL", 64),
+    CHOICE_ROW("ISWAN1PL", 115),
+    CHOICE_ROW("ISWAN1PL", 170),
+    CHOICE_ROW("ISWAN1PL", 224),
+    {"ISWAN2PL", QRect(16, 0, 408, 60), Expect::Ink, "title above the choices"},
+    CHOICE_ROW("ISWAN2PL", 64),
+    CHOICE_ROW("ISWAN2PL", 115),
+    CHOICE_ROW("ISWAN2PL", 170),
+    CHOICE_ROW("ISWAN2PL", 224),
+
+    {"ISSTATICPL", QRect(16, 0, 408, 90), Expect::Ink, "title above the fields"},
+    FIELD_ROW("ISSTATICPL", 95),
+    FIELD_ROW("ISSTATICPL", 123),
+    FIELD_ROW("ISSTATICPL", 151),
+    FIELD_ROW("ISSTATICPL", 179),
+    FIELD_ROW("ISSTATICPL", 207),
+
+    {"ISPPPOEPL", QRect(16, 0, 408, 90), Expect::Ink, "title above the fields"},
+    FIELD_ROW("ISPPPOEPL", 95),
+    FIELD_ROW("ISPPPOEPL", 123),
+    FIELD_ROW("ISPPPOEPL", 151),
+    {"ISPPPOEPL", QRect(338, 151, 98, 27), Expect::Ink, "hint after the service name box"},
+
+    {"ISPPTPPL", QRect(16, 0, 408, 90), Expect::Ink, "title above the fields"},
+    FIELD_ROW("ISPPTPPL", 95),
+    FIELD_ROW("ISPPTPPL", 123),
+    FIELD_ROW("ISPPTPPL", 151),
+    FIELD_ROW("ISPPTPPL", 179),
+    FIELD_ROW("ISPPTPPL", 207),
+
+    {"ISL2TPPL", QRect(16, 0, 408, 52), Expect::Ink, "title above the address mode"},
+    {"ISL2TPPL", QRect(16, 56, 125, 20), Expect::Ink, "caption of the address mode"},
+    {"ISL2TPPL", QRect(144, 61, 13, 12), Expect::Clear, "radio circle of the dynamic address"},
+    {"ISL2TPPL", QRect(160, 56, 100, 20), Expect::Ink, "dynamic address choice word"},
+    {"ISL2TPPL", QRect(270, 61, 13, 12), Expect::Clear, "radio circle of the static address"},
+    {"ISL2TPPL", QRect(286, 56, 100, 20), Expect::Ink, "static address choice word"},
+    FIELD_ROW("ISL2TPPL", 80),
+    FIELD_ROW("ISL2TPPL", 108),
+    FIELD_ROW("ISL2TPPL", 136),
+    FIELD_ROW("ISL2TPPL", 164),
+    FIELD_ROW("ISL2TPPL", 192),
+    FIELD_ROW("ISL2TPPL", 220),
+
+    {"ISBIGPONDPL", QRect(16, 0, 408, 90), Expect::Ink, "title above the fields"},
+    FIELD_ROW("ISBIGPONDPL", 95),
+    FIELD_ROW("ISBIGPONDPL", 123),
+    FIELD_ROW("ISBIGPONDPL", 151),
+    {"ISBIGPONDPL", QRect(338, 151, 98, 27), Expect::Ink, "hint after the login server box"},
+
+    {"ISTELIAPL", QRect(16, 0, 408, 90), Expect::Ink, "title above the fields"},
+    FIELD_ROW("ISTELIAPL", 95),
+    FIELD_ROW("ISTELIAPL", 123),
+
+    {"ISWLANPL", QRect(16, 0, 428, 46), Expect::Ink, "title above the fields"},
+    {"ISWLANPL", QRect(16, 50, 145, 27), Expect::Ink, "name of the network name box"},
+    {"ISWLANPL", QRect(166, 50, 153, 27), Expect::Clear, "network name box"},
+    {"ISWLANPL", QRect(166, 79, 290, 29), Expect::Ink, "hint under the network name box"},
+    {"ISWLANPL", QRect(16, 111, 145, 27), Expect::Ink, "name of the channel list"},
+    {"ISWLANPL", QRect(166, 111, 153, 27), Expect::Clear, "channel list"},
+    {"ISWLANPL", QRect(166, 140, 290, 35), Expect::Ink, "hint under the channel list"},
+    {"ISWLANPL", QRect(16, 178, 145, 27), Expect::Ink, "name of the security list"},
+    {"ISWLANPL", QRect(166, 178, 153, 27), Expect::Clear, "security list"},
+    {"ISWLANPL", QRect(166, 208, 153, 27), Expect::Clear, "key box"},
+    {"ISWLANPL", QRect(0, 207, 166, 33), Expect::Clear, "key caption picture"},
+    {"ISWLANPL", QRect(322, 215, 135, 25), Expect::Clear, "key rule picture"},
+    {"ISWLANPL", QRect(0, 55, 12, 12), Expect::Clear, "error mark of the network name"},
+    {"ISWLANPL", QRect(0, 215, 12, 12), Expect::Clear, "error mark of the key"},
+
+    {"WEPKEY", QRect(16, 0, 145, 25), Expect::Ink, "caption"},
+    {"WEPKEY", QRect(0, 0, 16, 25), Expect::Clear, "left of the caption"},
+    {"WPAKEY", QRect(16, 0, 145, 25), Expect::Ink, "caption"},
+    {"WPAKEY", QRect(0, 0, 16, 25), Expect::Clear, "left of the caption"},
+
+    {"ERRIDPWD", QRect(0, 0, 424, 78), Expect::Ink, "message above the password row"},
+    {"ERRIDPWD", QRect(0, 82, 77, 22), Expect::Ink, "caption of the password box"},
+    {"ERRIDPWD", QRect(80, 82, 122, 22), Expect::Clear, "password box"},
+    {"ERRIDPWD", QRect(225, 82, 144, 19), Expect::Ink, "link text in its click area"},
+    {"ERRIDPWD", QRect(369, 78, 55, 28), Expect::Clear, "right of the link"},
+    {"ERRNSPROXY", QRect(0, 0, 424, 81), Expect::Ink, "message above the proxy row"},
+    {"ERRNSPROXY", QRect(0, 85, 177, 20), Expect::Ink, "caption of the proxy box"},
+    {"ERRNSPROXY", QRect(180, 85, 194, 20), Expect::Clear, "proxy box"},
+};
+
+#undef FIELD_ROW
+#undef CHOICE_ROW
+
+void PrintTo(const Area& area, std::ostream* os) {
+    *os << area.picture << " " << area.what;
+}
+
+class ControlAreas : public testing::TestWithParam<std::tuple<const char*, Area>> {};
+
+TEST_P(ControlAreas, WordsStandBesideTheControls) {
+    const auto& [language, area] = GetParam();
+    const QImage image(resourcePath(language, area.picture));
+    ASSERT_FALSE(image.isNull()) << area.picture;
+    ASSERT_TRUE(image.rect().contains(area.rect)) << area.picture << ": area outside the picture";
+    if (area.expect == Expect::Ink)
+        EXPECT_GE(inkIn(image, area.rect), 8) << area.picture << ": no words in the " << area.what;
+    else
+        EXPECT_EQ(anythingIn(image, area.rect), 0)
+            << area.picture << ": something drawn in the " << area.what;
+}
+
+std::string areaTestName(const testing::TestParamInfo<std::tuple<const char*, Area>>& info) {
+    const Area& area = std::get<1>(info.param);
+    return std::string(std::get<0>(info.param)) + "_" + area.picture + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, ControlAreas,
+                         testing::Combine(testing::ValuesIn(kLanguages), testing::ValuesIn(kAreas)),
+                         areaTestName);
+
+// The error forms of the key rules are in error red, their normal forms are not.
+struct RuleColour {
+    const char* picture;
+    bool errorRed;
+};
+
+const RuleColour kRuleColours[] = {
+    {"WEPKEYDESC", false},
+    {"WPAKEYDESC", false},
+    {"WEPKEYDESCERR", true},
+    {"WPAKEYDESCERR", true},
+};
+
+void PrintTo(const RuleColour& rule, std::ostream* os) {
+    *os << rule.picture;
+}
+
+class KeyRules : public testing::TestWithParam<std::tuple<const char*, RuleColour>> {};
+
+TEST_P(KeyRules, ErrorFormsAreInErrorRed) {
+    const auto& [language, rule] = GetParam();
+    const QImage image(resourcePath(language, rule.picture));
+    ASSERT_FALSE(image.isNull()) << rule.picture;
+    // The pixel of fullest ink carries the text colour.
+    const QRgb background = backgroundOf(image);
+    QRgb strongest = background;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (distance(image.pixel(x, y), background) > distance(strongest, background))
+                strongest = image.pixel(x, y);
+    if (rule.errorRed)
+        EXPECT_LT(distance(strongest, kErrorRed), 60) << rule.picture;
+    else
+        EXPECT_GT(distance(strongest, kErrorRed), 120) << rule.picture;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, KeyRules,
+                         testing::Combine(testing::ValuesIn(kLanguages), testing::ValuesIn(kRuleColours)),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param)) + "_" +
+                                    std::get<1>(param.param).picture;
+                         });
+
+// ---------------------------------------------------------------------------------------------------
+// The renderer on a made-up catalogue and layout.
+
+struct RendererCase {
+    const char* name;
+    const char* catalog; // JSON
+    const char* boxRect; // JSON list: the text box of the single picture "TINY" (60 x 24)
+    bool succeeds;
+    const char* errorMentions; // besides the picture name
+};
+
+const RendererCase kRendererCases[] = {
+    {"ShortTextFits", R"({"_language": "Test", "T": "Fits"})", "[2, 2, 56, 20]", true, ""},
+    {"LongTextIsRefused", R"({"_language": "Test", "T": "A sentence much too long for this box"})",
+     "[2, 2, 56, 20]", false, "\"T\""},
+    {"TooWideWordIsRefused", R"({"_language": "Test", "T": "Unbreakablecompoundword"})", "[2, 2, 56, 20]",
+     false, "Unbreakablecompoundword"},
+    {"MissingKeyIsRefused", R"({"_language": "Test", "Other": "Fits"})", "[2, 2, 56, 20]", false, "\"T\""},
+    {"CharacterNoFontHoldsIsRefused", R"({"_language": "Test", "T": "\u4e2d"})", "[2, 2, 56, 20]", false,
+     "U+4e2d"},
+    {"BoxOutsideThePictureIsRefused", R"({"_language": "Test", "T": "Fits"})", "[30, 2, 56, 20]", false,
+     "outside"},
+};
+
+void PrintTo(const RendererCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Renderer : public testing::TestWithParam<RendererCase> {};
+
+TEST_P(Renderer, RendersOrRefusesNamingThePicture) {
+    const RendererCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString layout =
+        uR"({"styles": {"s": {"family": "Liberation Sans", "size": 13, "minSize": 11, "color": "#333333"}},
+             "pictures": {"TINY": {"size": [60, 24], "background": "#ffffff",
+               "elements": [{"type": "text", "rect": %1, "key": "T", "style": "s"}]}}})"_s.arg(
+            QLatin1StringView(c.boxRect));
+    auto write = [&](const QString& name, const QByteArray& data) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    };
+    write(u"test.json"_s, c.catalog);
+    write(u"layout.json"_s, layout.toUtf8());
+
+    QStringList arguments{
+        u"--catalog"_s,    dir.filePath(u"test.json"_s), u"--layout"_s, dir.filePath(u"layout.json"_s),
+        u"--output-dir"_s, dir.filePath(u"out"_s),       u"--qrc"_s,    dir.filePath(u"out/ResTest.qrc"_s)};
+    for (const QString& font : QStringLiteral(ORVANE_TEXT_FONTS).split(u'|'))
+        arguments << u"--font"_s << font;
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environment.insert(u"ASAN_OPTIONS"_s, u"detect_leaks=0"_s);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(ORVANE_RENDER_TOOL), arguments);
+    ASSERT_TRUE(tool.waitForFinished(60000)) << "the renderer did not finish";
+    const QString errors = QString::fromUtf8(tool.readAllStandardError());
+    const bool succeeded = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+
+    if (c.succeeds) {
+        ASSERT_TRUE(succeeded) << text(errors);
+        const QImage image(dir.filePath(u"out/TINY.png"_s));
+        EXPECT_EQ(image.size(), QSize(60, 24));
+        QFile qrc(dir.filePath(u"out/ResTest.qrc"_s));
+        ASSERT_TRUE(qrc.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(qrc.readAll().contains(R"(<file alias="TINY">TINY.png</file>)"));
+    } else {
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << "the renderer crashed: " << text(errors);
+        EXPECT_NE(tool.exitCode(), 0) << "the renderer accepted what it must refuse";
+        EXPECT_TRUE(errors.contains(u"TINY"_s)) << "no picture name in: " << text(errors);
+        EXPECT_TRUE(errors.contains(QLatin1StringView(c.errorMentions), Qt::CaseInsensitive))
+            << "no \"" << c.errorMentions << "\" in: " << text(errors);
+        EXPECT_FALSE(QFile::exists(dir.filePath(u"out/ResTest.qrc"_s)))
+            << "a refused run wrote a resource list";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, Renderer, testing::ValuesIn(kRendererCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    if (argc > 1)
+        g_languageDir = QString::fromLocal8Bit(argv[1]);
+    for (const char* language : kLanguages) {
+        const QString code = QLatin1StringView(language);
+        const QString file = QDir(g_languageDir).filePath(u"Res%1.rcc"_s.arg(code));
+        if (QResource::registerResource(file, u"/lang/%1"_s.arg(code)))
+            g_registered.insert(code);
+    }
+    return RUN_ALL_TESTS();
+}
