@@ -8,6 +8,25 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Sets the brush and pen of a rectangle or circle element; the shape is drawn inside its rectangle,
+// so the rectangle is inset by half the outline.
+QRectF PrepareShape(QPainter& painter, const Element& element) {
+    painter.setBrush(element.fill ? QBrush(*element.fill) : QBrush(Qt::NoBrush));
+    QRectF rect = element.rect;
+    if (element.stroke) {
+        painter.setPen(QPen(*element.stroke, element.strokeWidth));
+        const double inset = element.strokeWidth / 2;
+        rect.adjust(inset, inset, -inset, -inset);
+    } else {
+        painter.setPen(Qt::NoPen);
+    }
+    return rect;
+}
+
+} // namespace
+
 PictureRenderer::PictureRenderer(const Layout& layout, Catalog& catalog)
     : m_layout(layout), m_catalog(catalog) {}
 
@@ -63,15 +82,7 @@ QImage PictureRenderer::render(const Picture& picture) const {
             break;
         }
         case Element::Kind::Rect: {
-            painter.setBrush(element.fill ? QBrush(*element.fill) : QBrush(Qt::NoBrush));
-            QRectF rect = element.rect;
-            if (element.stroke) {
-                painter.setPen(QPen(*element.stroke, element.strokeWidth));
-                const double inset = element.strokeWidth / 2;
-                rect.adjust(inset, inset, -inset, -inset);
-            } else {
-                painter.setPen(Qt::NoPen);
-            }
+            const QRectF rect = PrepareShape(painter, element);
             if (element.radius > 0)
                 painter.drawRoundedRect(rect, element.radius, element.radius);
             else
@@ -97,15 +108,7 @@ QImage PictureRenderer::render(const Picture& picture) const {
             break;
         }
         case Element::Kind::Circle: {
-            painter.setBrush(element.fill ? QBrush(*element.fill) : QBrush(Qt::NoBrush));
-            QRectF rect = element.rect;
-            if (element.stroke) {
-                painter.setPen(QPen(*element.stroke, element.strokeWidth));
-                const double inset = element.strokeWidth / 2;
-                rect.adjust(inset, inset, -inset, -inset);
-            } else {
-                painter.setPen(Qt::NoPen);
-            }
+            const QRectF rect = PrepareShape(painter, element);
             painter.drawEllipse(rect);
             if (!element.literal.isEmpty()) {
                 const TextStyle& style = m_layout.style(element.style);

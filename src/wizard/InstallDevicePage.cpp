@@ -15,20 +15,10 @@ void TMainForm::InstallDeviceNextBtnIBClick() {
     HideInstallDeviceStepControls();
 
     StepFrame frame(*this, Page::InstallDevice);
-    switch (session.InstallDeviceStep) {
-    case 1:
-    case 2:
-    case 3:
-        ShowInstallDeviceStep(session.InstallDeviceStep);
-        break;
-    case 4:
-        RunDeviceDetection();
-        break;
-    case 5:
+    if (session.InstallDeviceStep == 5) {
         HandOverToInternetSetting();
-        break;
-    default:
-        break;
+    } else {
+        RunInstallDeviceStep(session.InstallDeviceStep);
     }
 }
 
@@ -45,11 +35,15 @@ void TMainForm::InstallDeviceBackBtnIBClick() {
     }
 
     StepFrame frame(*this, Page::InstallDevice);
-    switch (session.InstallDeviceStep) {
+    RunInstallDeviceStep(session.InstallDeviceStep);
+}
+
+void TMainForm::RunInstallDeviceStep(int step) {
+    switch (step) {
     case 1:
     case 2:
     case 3:
-        ShowInstallDeviceStep(session.InstallDeviceStep);
+        ShowInstallDeviceStep(step);
         break;
     case 4:
         RunDeviceDetection();

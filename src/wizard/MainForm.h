@@ -238,6 +238,7 @@ private:
     void CloseProxyDialog();
 
     // Page work of the navigation (one file per page).
+    void RunInstallDeviceStep(int step);
     void ShowInstallDeviceStep(int step);
     void HideInstallDeviceStepControls();
     void HandOverToInternetSetting();
