@@ -71,6 +71,9 @@ void TPictureControl::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter painter(this);
+    if (fadeWhenDisabled_ && !isEnabled()) {
+        painter.setOpacity(0.4);
+    }
     painter.drawPixmap(0, 0, pixmap_);
 }
 

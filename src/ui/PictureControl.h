@@ -17,6 +17,8 @@ public:
     void SetTransparent(bool transparent);
     bool Transparent() const { return transparent_; }
     void SetHandCursor(bool hand);
+    // A button face is drawn faded while the button is disabled, so the user sees it cannot be used.
+    void SetFadeWhenDisabled(bool fade) { fadeWhenDisabled_ = fade; }
 
     // The size the window design gives the control; an auto-size control may grow past it.
     QSize DesignSize() const { return designSize_; }
@@ -49,5 +51,6 @@ private:
     QSize designSize_;
     bool autoSize_ = false;
     bool transparent_ = false;
+    bool fadeWhenDisabled_ = false;
     bool pressed_ = false;
 };

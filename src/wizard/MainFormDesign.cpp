@@ -151,6 +151,9 @@ void TMainForm::CreatePageFrame(QWidget* page, const QString& prefix, TPictureCo
     exitButton = Picture(page, name("ExitBtnIB").constData(), {494, 424, 67, 26}, HandCursor);
     backButton = Picture(page, name("BackBtnIB").constData(), {565, 424, 70, 26}, HandCursor);
     nextButton = Picture(page, name("NextBtnIB").constData(), {640, 424, 70, 26}, HandCursor);
+    for (TPictureControl* button : {exitButton, backButton, nextButton}) {
+        button->SetFadeWhenDisabled(true);
+    }
     stepList = Picture(page, name("StepListIB").constData(), {530, 70, 180, 66}, AutoSize);
     stepMsg = Picture(page, name("StepMsgIB").constData(), {530, 142, 180, 262}, AutoSize);
 }

@@ -90,6 +90,22 @@ TEST(PictureControl, ADisabledPictureLetsClicksAndMovesThroughToWhatLiesBeneath)
     EXPECT_EQ(beneathClicks.count(), 1);
 }
 
+TEST(PictureControl, AButtonFaceIsDrawnFadedWhileDisabled) {
+    Surface surface;
+    auto* button = new TPictureControl(&surface.window);
+    button->SetFadeWhenDisabled(true);
+    button->SetDesignGeometry(0, 0, 10, 10);
+    button->SetPicture(KeyedPicture());
+    surface.Show();
+
+    EXPECT_EQ(surface.window.grab().toImage().pixelColor(4, 4), QColor(Qt::black));
+    button->setEnabled(false);
+    const QColor faded = surface.window.grab().toImage().pixelColor(4, 4);
+    EXPECT_GT(faded.red(), 60) << "black on red, faded, shows the red through";
+    button->setEnabled(true);
+    EXPECT_EQ(surface.window.grab().toImage().pixelColor(4, 4), QColor(Qt::black));
+}
+
 TEST(PictureControl, AClickNeedsPressAndReleaseOnTheControl) {
     Surface surface;
     auto* picture = new TPictureControl(&surface.window);
