@@ -1,5 +1,6 @@
 // Measures the processor time the wizard uses while nothing happens and during a PumpDelay, as a
 // share of one core. With --check it fails when either passes 5 %: waiting must cost nothing.
+#include "app/LanguageResources.h"
 #include "app/PumpDelay.h"
 #include "app/SessionState.h"
 #include "ui/MessageBox.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     });
     const double pumping = CoreShare([] { PumpDelay(3000); });
 
+    Session().ResourceLibrary.reset();
     std::printf("idle window: %.2f %% of a core\n", idle * 100.0);
     std::printf("PumpDelay(3000): %.2f %% of a core\n", pumping * 100.0);
     if (check && (idle > 0.05 || pumping > 0.05)) {

@@ -1,5 +1,7 @@
 #include "wizard/WizardRun.h"
 
+#include "app/LanguageResources.h"
+#include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
 #include "dialogs/ProxySettingDlg.h"
 #include "wizard/MainForm.h"
@@ -21,11 +23,14 @@ WizardWindows CreateWizardWindows(const QStringList& resourceFolders) {
 }
 
 int RunWizard(QApplication& application, const QStringList& resourceFolders) {
-    WizardWindows windows = CreateWizardWindows(resourceFolders);
-    QObject::connect(windows.MainForm.get(), &TMainForm::Closed, &application, &QCoreApplication::quit);
-    if (!windows.MainForm->ShowWizard()) {
-        return 0;
+    {
+        WizardWindows windows = CreateWizardWindows(resourceFolders);
+        QObject::connect(windows.MainForm.get(), &TMainForm::Closed, &application, &QCoreApplication::quit);
+        if (windows.MainForm->ShowWizard()) {
+            application.exec();
+        }
     }
-    application.exec();
+    // The language file is let go while the resource system still exists, not at program exit.
+    Session().ResourceLibrary.reset();
     return 0;
 }

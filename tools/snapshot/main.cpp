@@ -259,5 +259,6 @@ int main(int argc, char** argv) {
     }
     Snapshotter snapshotter{*windows.MainForm, outFolder};
     snapshotter.Run();
+    Session().ResourceLibrary.reset();
     return snapshotter.failures == 0 ? 0 : 1;
 }
