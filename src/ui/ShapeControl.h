@@ -11,9 +11,6 @@ public:
 
     void SetBrushColor(const QColor& color);
     QColor BrushColor() const { return brush_; }
-    void SetPenColor(const QColor& color);
-    // Without a brush only the outline is drawn.
-    void SetBrushVisible(bool visible);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -21,5 +18,4 @@ protected:
 private:
     QColor brush_{Qt::white};
     QColor pen_{Qt::black};
-    bool brushVisible_ = true;
 };

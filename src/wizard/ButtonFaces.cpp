@@ -25,52 +25,69 @@ void TMainForm::ShowOverFace(FaceButton& button) {
     }
 }
 
+TMainForm::PageFaces TMainForm::MakePageFaces(TPictureControl* exit, TPictureControl* back,
+                                              TPictureControl* next) {
+    return {{exit, u"BTNEXIT", u"BTNEXITOVER"},
+            {back, u"BTNBACK", u"BTNBACKOVER"},
+            {next, u"BTNNEXT", u"BTNNEXTOVER"}};
+}
+
+void TMainForm::NextButtonMoved(PageFaces& page) {
+    RestoreFace(page.back);
+    ShowOverFace(page.next);
+}
+
+void TMainForm::BackButtonMoved(PageFaces& page) {
+    RestoreFace(page.exit);
+    RestoreFace(page.next);
+    ShowOverFace(page.back);
+}
+
+void TMainForm::ExitButtonMoved(PageFaces& page) {
+    RestoreFace(page.back);
+    ShowOverFace(page.exit);
+}
+
+void TMainForm::PageBackgroundMoved(PageFaces& page) {
+    RestoreFace(page.exit);
+    RestoreFace(page.back);
+    RestoreFace(page.next);
+}
+
 void TMainForm::InstallDeviceNextBtnIBMouseMove() {
-    RestoreFace(installDeviceBack_);
-    ShowOverFace(installDeviceNext_);
+    NextButtonMoved(installDeviceFaces_);
 }
 
 void TMainForm::InstallDeviceBackBtnIBMouseMove() {
-    RestoreFace(installDeviceExit_);
-    RestoreFace(installDeviceNext_);
-    ShowOverFace(installDeviceBack_);
+    BackButtonMoved(installDeviceFaces_);
 }
 
 void TMainForm::InstallDeviceExitBtnIBMouseMove() {
-    RestoreFace(installDeviceBack_);
-    ShowOverFace(installDeviceExit_);
+    ExitButtonMoved(installDeviceFaces_);
 }
 
 void TMainForm::InternetSettingNextBtnIBMouseMove() {
-    RestoreFace(internetSettingBack_);
-    ShowOverFace(internetSettingNext_);
+    NextButtonMoved(internetSettingFaces_);
 }
 
 void TMainForm::InternetSettingBackBtnIBMouseMove() {
-    RestoreFace(internetSettingExit_);
-    RestoreFace(internetSettingNext_);
-    ShowOverFace(internetSettingBack_);
+    BackButtonMoved(internetSettingFaces_);
 }
 
 void TMainForm::InternetSettingExitBtnIBMouseMove() {
-    RestoreFace(internetSettingBack_);
-    ShowOverFace(internetSettingExit_);
+    ExitButtonMoved(internetSettingFaces_);
 }
 
 void TMainForm::NetworkStatusNextBtnIBMouseMove() {
-    RestoreFace(networkStatusBack_);
-    ShowOverFace(networkStatusNext_);
+    NextButtonMoved(networkStatusFaces_);
 }
 
 void TMainForm::NetworkStatusBackBtnIBMouseMove() {
-    RestoreFace(networkStatusExit_);
-    RestoreFace(networkStatusNext_);
-    ShowOverFace(networkStatusBack_);
+    BackButtonMoved(networkStatusFaces_);
 }
 
 void TMainForm::NetworkStatusExitBtnIBMouseMove() {
-    RestoreFace(networkStatusBack_);
-    ShowOverFace(networkStatusExit_);
+    ExitButtonMoved(networkStatusFaces_);
 }
 
 void TMainForm::NetworkStatusStep2ImgIBMouseMove() {
@@ -78,20 +95,14 @@ void TMainForm::NetworkStatusStep2ImgIBMouseMove() {
 }
 
 void TMainForm::InstallDeviceBG0IBMouseMove() {
-    RestoreFace(installDeviceExit_);
-    RestoreFace(installDeviceBack_);
-    RestoreFace(installDeviceNext_);
+    PageBackgroundMoved(installDeviceFaces_);
 }
 
 void TMainForm::InternetSettingBG0IBMouseMove() {
-    RestoreFace(internetSettingExit_);
-    RestoreFace(internetSettingBack_);
-    RestoreFace(internetSettingNext_);
+    PageBackgroundMoved(internetSettingFaces_);
 }
 
 void TMainForm::NetworkStatusBG0IBMouseMove() {
-    RestoreFace(networkStatusExit_);
-    RestoreFace(networkStatusBack_);
-    RestoreFace(networkStatusNext_);
+    PageBackgroundMoved(networkStatusFaces_);
     RestoreFace(networkStatusFinish_);
 }

@@ -90,7 +90,7 @@ void TMainForm::ShowInstallDeviceStep(int step) {
 }
 
 void TMainForm::HandOverToInternetSetting() {
-    ForceNormalFace(installDeviceNext_);
+    ForceNormalFace(installDeviceFaces_.next);
     ShowPicture(InternetSettingP0DescIB, u"ISP0MSG");
     LoadPicture(InternetSettingStepMsgIB, u"ISSTEP0MSG");
     InternetSettingPL->raise();

@@ -119,7 +119,7 @@ void TMainForm::HideInternetSettingStepControls() {
 }
 
 void TMainForm::BackToInstallDevice() {
-    ForceNormalFace(internetSettingBack_);
+    ForceNormalFace(internetSettingFaces_.back);
     InstallDevicePL->raise();
     Session().InstallDeviceStep = 5;
     InstallDeviceBackBtnIBClick();

@@ -80,15 +80,12 @@ TMainForm::TMainForm(const QStringList& resourceFolders)
     }
 
     CreateControls();
-    installDeviceExit_ = {InstallDeviceExitBtnIB, u"BTNEXIT", u"BTNEXITOVER"};
-    installDeviceBack_ = {InstallDeviceBackBtnIB, u"BTNBACK", u"BTNBACKOVER"};
-    installDeviceNext_ = {InstallDeviceNextBtnIB, u"BTNNEXT", u"BTNNEXTOVER"};
-    internetSettingExit_ = {InternetSettingExitBtnIB, u"BTNEXIT", u"BTNEXITOVER"};
-    internetSettingBack_ = {InternetSettingBackBtnIB, u"BTNBACK", u"BTNBACKOVER"};
-    internetSettingNext_ = {InternetSettingNextBtnIB, u"BTNNEXT", u"BTNNEXTOVER"};
-    networkStatusExit_ = {NetworkStatusExitBtnIB, u"BTNEXIT", u"BTNEXITOVER"};
-    networkStatusBack_ = {NetworkStatusBackBtnIB, u"BTNBACK", u"BTNBACKOVER"};
-    networkStatusNext_ = {NetworkStatusNextBtnIB, u"BTNNEXT", u"BTNNEXTOVER"};
+    installDeviceFaces_ =
+        MakePageFaces(InstallDeviceExitBtnIB, InstallDeviceBackBtnIB, InstallDeviceNextBtnIB);
+    internetSettingFaces_ =
+        MakePageFaces(InternetSettingExitBtnIB, InternetSettingBackBtnIB, InternetSettingNextBtnIB);
+    networkStatusFaces_ =
+        MakePageFaces(NetworkStatusExitBtnIB, NetworkStatusBackBtnIB, NetworkStatusNextBtnIB);
     networkStatusFinish_ = {NetworkStatusStep2ImgIB, u"BTNLASTEXIT", u"BTNLASTEXITOVER"};
     ConnectHandlers();
 
@@ -150,9 +147,10 @@ void TMainForm::LoadFixedPictures() {
     LoadPicture(InternetSettingStepListIB, u"ISSTEPLIST");
     LoadPicture(NetworkStatusStepListIB, u"NSSTEPLIST");
     for (FaceButton* button :
-         {&installDeviceExit_, &installDeviceBack_, &installDeviceNext_, &internetSettingExit_,
-          &internetSettingBack_, &internetSettingNext_, &networkStatusExit_, &networkStatusBack_,
-          &networkStatusNext_, &networkStatusFinish_}) {
+         {&installDeviceFaces_.exit, &installDeviceFaces_.back, &installDeviceFaces_.next,
+          &internetSettingFaces_.exit, &internetSettingFaces_.back, &internetSettingFaces_.next,
+          &networkStatusFaces_.exit, &networkStatusFaces_.back, &networkStatusFaces_.next,
+          &networkStatusFinish_}) {
         LoadPicture(button->control, button->normalFace);
     }
 }

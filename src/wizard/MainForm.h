@@ -216,6 +216,10 @@ private:
         const char16_t* overFace = nullptr;
         bool over = false;
     };
+    // The Exit, Back and Next buttons of one page.
+    struct PageFaces {
+        FaceButton exit, back, next;
+    };
 
     // Design (MainFormDesign.cpp).
     void CreateControls();
@@ -254,6 +258,11 @@ private:
     void RestoreFace(FaceButton& button);
     void ForceNormalFace(FaceButton& button);
     void ShowOverFace(FaceButton& button);
+    void NextButtonMoved(PageFaces& page);
+    void BackButtonMoved(PageFaces& page);
+    void ExitButtonMoved(PageFaces& page);
+    void PageBackgroundMoved(PageFaces& page);
+    static PageFaces MakePageFaces(TPictureControl* exit, TPictureControl* back, TPictureControl* next);
 
     // Step work of the pages, one file per kind.
     void RunDeviceDetection();
@@ -272,8 +281,6 @@ private:
     TProxySettingDlg* proxySettingDlg_ = nullptr;
     bool shownOnce_ = false;
 
-    FaceButton installDeviceExit_, installDeviceBack_, installDeviceNext_;
-    FaceButton internetSettingExit_, internetSettingBack_, internetSettingNext_;
-    FaceButton networkStatusExit_, networkStatusBack_, networkStatusNext_;
+    PageFaces installDeviceFaces_, internetSettingFaces_, networkStatusFaces_;
     FaceButton networkStatusFinish_;
 };
