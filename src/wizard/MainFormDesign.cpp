@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -91,12 +92,22 @@ TClickLabel* ClickArea(QWidget* parent, const char* name, QRect place) {
     return label;
 }
 
+// Entries of the drop-down lists are 19 pixels high.
+class ListItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 19};
+    }
+};
+
 QComboBox* DropDownList(QWidget* parent, const char* name, int left, int top) {
     auto* list = new QComboBox(parent);
     list->setObjectName(QLatin1StringView(name));
     list->setGeometry(left, top, 153, 27);
     list->setFont(FieldFont());
     list->setEditable(false);
+    list->setItemDelegate(new ListItemDelegate(list));
     return list;
 }
 

@@ -2,6 +2,7 @@
 #include "ui/PictureControl.h"
 #include "wizard/MainForm.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +122,12 @@ TEST_F(FormSettings, LimitsMasksAndHiddenControls) {
     }
     EXPECT_FALSE(form.WLANCHCB->isEditable());
     EXPECT_EQ(form.WLANCHCB->count(), 0);
+    for (QComboBox* list : {form.WLANCHCB, form.WLANSecurityCB}) {
+        list->addItem(QStringLiteral("6"));
+        const QModelIndex entry = list->model()->index(0, 0);
+        EXPECT_EQ(list->view()->sizeHintForIndex(entry).height(), 19) << list->objectName().toStdString();
+        list->clear();
+    }
     EXPECT_TRUE(form.WLANKeyEB->isHidden());
     EXPECT_TRUE(form.ISWLANWEPKeyIB->isHidden());
     EXPECT_TRUE(form.ISWLANWEPKeyIB->AutoSize() && form.ISWLANWEPKeyIB->Transparent());
