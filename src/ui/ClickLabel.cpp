@@ -2,9 +2,7 @@
 
 #include <QMouseEvent>
 
-TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent) {
-    setMouseTracking(true);
-}
+TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent) {}
 
 void TClickLabel::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
@@ -17,13 +15,4 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (click) {
         Q_EMIT Clicked();
     }
-}
-
-void TClickLabel::mouseMoveEvent(QMouseEvent* event) {
-    Q_EMIT MouseMoved(event->position().toPoint());
-}
-
-void TClickLabel::leaveEvent(QEvent* event) {
-    Q_EMIT MouseLeft();
-    QLabel::leaveEvent(event);
 }

@@ -11,14 +11,10 @@ public:
 
 Q_SIGNALS:
     void Clicked();
-    void MouseMoved(QPoint position);
-    void MouseLeft();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     bool pressed_ = false;
