@@ -14,7 +14,19 @@ if(ORVANE_WERROR)
   target_compile_options(orvane_config INTERFACE -Werror)
 endif()
 
-if(ORVANE_SANITIZE)
+if(ORVANE_SANITIZE AND (ORVANE_TSAN OR ORVANE_FUZZ))
+  message(FATAL_ERROR "ORVANE_SANITIZE cannot be combined with ORVANE_TSAN or ORVANE_FUZZ")
+endif()
+
+if(ORVANE_TSAN)
+  target_compile_options(orvane_config INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(orvane_config INTERFACE -fsanitize=thread)
+elseif(ORVANE_FUZZ)
+  # Coverage for the fuzzer in the code under test; the fuzz targets themselves link the fuzzer's main.
+  target_compile_options(orvane_config INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                 -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(orvane_config INTERFACE -fsanitize=address,undefined)
+elseif(ORVANE_SANITIZE)
   target_compile_options(orvane_config INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)
   target_link_options(orvane_config INTERFACE -fsanitize=address,undefined)

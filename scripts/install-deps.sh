@@ -10,8 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   # fonts the language resource files are rendered with
   fonts-liberation2 fonts-dejavu-core
-  # tests
-  libgtest-dev libgmock-dev
+  # tests: GoogleTest, curl against the router simulator, clang and its runtime for the fuzzers
+  libgtest-dev libgmock-dev curl clang libclang-rt-14-dev
   # a virtual display for running the wizard where no desktop is at hand
   xvfb xauth
 )

@@ -10,5 +10,14 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$here/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd "$build"
-ctest --output-on-failure --timeout 600 -j 2
+(cd "$build" && ctest --output-on-failure --timeout 600 -j 2)
+
+# The HTTP worker again under ThreadSanitizer.
+tsan=$here/build-tsan
+BUILD_TYPE=Debug "$here/scripts/build.sh" "$tsan" -DORVANE_TSAN=ON -DORVANE_WERROR=ON
+(cd "$tsan" && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure --timeout 600)
+
+# The parsers of what the router and the network send, fuzzed for a short time.
+fuzz=$here/build-fuzz
+CXX=clang++ BUILD_TYPE=Debug "$here/scripts/build.sh" "$fuzz" -DORVANE_FUZZ=ON -DORVANE_WERROR=ON
+(cd "$fuzz" && ctest --output-on-failure --timeout 600 -j 2)

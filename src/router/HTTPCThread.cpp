@@ -1,0 +1,191 @@
+#include "router/HTTPCThread.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// The IPv4 address of the URL's host: a dotted address as it stands, otherwise the first address
+// that the name resolves to.
+std::optional<in_addr> HostAddress(const UrlParts& parts) {
+    in_addr address{};
+    if (parts.numericHost) {
+        if (inet_aton(parts.host.c_str(), &address) == 0) {
+            return std::nullopt;
+        }
+        return address;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(parts.host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<in_addr> result;
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET && entry->ai_addr != nullptr) {
+            sockaddr_in ipv4{};
+            std::memcpy(&ipv4, entry->ai_addr, sizeof ipv4);
+            result = ipv4.sin_addr;
+            break;
+        }
+    }
+    freeaddrinfo(found);
+    return result;
+}
+
+} // namespace
+
+std::shared_ptr<THTTPCThread> THTTPCThread::Create() {
+    return std::shared_ptr<THTTPCThread>(new THTTPCThread);
+}
+
+THTTPCThread::~THTTPCThread() {
+    // The last share is gone, so no other thread can use the descriptor any more.
+    if (m_socket >= 0) {
+        ::close(m_socket);
+    }
+}
+
+void THTTPCThread::Resume() {
+    std::thread([self = shared_from_this()] { self->Execute(); }).detach();
+}
+
+void THTTPCThread::PostRequest(std::string_view url, std::string_view user, std::string_view password) {
+    m_url.assign(url);
+    const std::optional<std::string> credentials = EncodeCredentials(user, password);
+    m_credentialsFit = credentials.has_value();
+    m_credentials = credentials.value_or(std::string());
+    m_succeeded.store(false, std::memory_order_release);
+    m_command.store(Perform, std::memory_order_release);
+    m_command.notify_all();
+}
+
+bool THTTPCThread::Succeeded() const {
+    return m_succeeded.load(std::memory_order_acquire);
+}
+
+std::string THTTPCThread::CopyResponse() const {
+    return std::string(m_response.data(), m_receivedLength);
+}
+
+void THTTPCThread::Stop() {
+    {
+        const std::lock_guard lock(m_socketMutex);
+        m_stopRequested.store(true);
+        if (m_socket >= 0) {
+            ::shutdown(m_socket, SHUT_RDWR);
+        }
+    }
+    // Wake an idle worker; a busy one sees the stop when it comes back from its request.
+    int idle = Idle;
+    m_command.compare_exchange_strong(idle, End);
+    m_command.notify_all();
+}
+
+bool THTTPCThread::ReplaceSocket(int socket) {
+    const std::lock_guard lock(m_socketMutex);
+    if (m_socket >= 0) {
+        ::close(m_socket);
+        m_socket = -1;
+    }
+    if (socket >= 0 && m_stopRequested.load()) {
+        ::close(socket);
+        return false;
+    }
+    m_socket = socket;
+    return true;
+}
+
+bool THTTPCThread::Connect(std::string_view url) {
+    const std::optional<UrlParts> parts = SplitUrl(url);
+    if (!parts) {
+        return false;
+    }
+    const std::optional<in_addr> address = HostAddress(*parts);
+    if (!address) {
+        return false;
+    }
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0 || !ReplaceSocket(socket)) {
+        return false;
+    }
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(parts->port);
+    peer.sin_addr = *address;
+    int result = 0;
+    do {
+        result = ::connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
+    } while (result != 0 && errno == EINTR && !m_stopRequested.load());
+    return result == 0;
+}
+
+bool THTTPCThread::Fetch(int socket) {
+    const std::string request = BuildRequest(SplitUrl(m_url)->path, m_credentials);
+    std::size_t sent = 0;
+    while (sent < request.size()) {
+        const ssize_t count = ::send(socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (count <= 0) {
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        sent += static_cast<std::size_t>(count);
+    }
+
+    // Receive until the router closes the connection. What does not fit the answer buffer is read
+    // and dropped, so that the request still ends when the router closes.
+    std::size_t received = 0;
+    std::array<char, 2048> surplus{};
+    for (;;) {
+        char* into = received < m_response.size() ? m_response.data() + received : surplus.data();
+        const std::size_t room = received < m_response.size() ? m_response.size() - received : surplus.size();
+        const ssize_t count = ::recv(socket, into, room, 0);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        if (received < m_response.size()) {
+            received += static_cast<std::size_t>(count);
+        }
+    }
+    m_receivedLength = static_cast<std::uint16_t>(received);
+    return PassesStatusTest(std::string_view(m_response.data(), received), 200);
+}
+
+void THTTPCThread::Execute() {
+    while (!m_stopRequested.load()) {
+        const int command = m_command.load(std::memory_order_acquire);
+        if (command == Idle) {
+            m_command.wait(Idle, std::memory_order_acquire);
+            continue;
+        }
+        if (command != Perform) {
+            break;
+        }
+        ReplaceSocket(-1);
+        bool ok = m_credentialsFit && Connect(m_url);
+        if (ok) {
+            int socket = -1;
+            {
+                const std::lock_guard lock(m_socketMutex);
+                socket = m_socket;
+            }
+            ok = socket >= 0 && Fetch(socket);
+        }
+        m_succeeded.store(ok, std::memory_order_release);
+        m_command.store(Idle);
+    }
+    ReplaceSocket(-1);
+}

@@ -1,0 +1,79 @@
+#include "router/HttpRequest.h"
+
+#include "router/TextHelpers.h"
+
+#include <string>
+
+namespace {
+
+constexpr std::string_view kScheme = "http://";
+
+} // namespace
+
+std::optional<UrlParts> SplitUrl(std::string_view url) {
+    if (url.size() > RequestUrlCapacity || FindNoCase(url.substr(0, kScheme.size()), kScheme) != 0 ||
+        url.size() < kScheme.size()) {
+        return std::nullopt;
+    }
+    const std::string_view rest = url.substr(kScheme.size());
+    UrlParts parts;
+    parts.numericHost = !rest.empty() && IsDigit(rest.front());
+
+    const std::size_t slash = rest.find('/');
+    parts.path = slash == std::string_view::npos ? std::string("/") : std::string(rest.substr(slash));
+
+    // A colon names the port only where it stands before the path.
+    const std::size_t colon = rest.substr(0, slash).find(':');
+    std::string_view host;
+    if (colon != std::string_view::npos) {
+        host = rest.substr(0, colon);
+        std::uint32_t port = 0;
+        std::size_t digits = 0;
+        for (std::size_t i = colon + 1; i < rest.size() && IsDigit(rest[i]); ++i, ++digits) {
+            port = port * 10 + static_cast<std::uint32_t>(rest[i] - '0');
+            if (port > 65535) {
+                return std::nullopt;
+            }
+        }
+        if (digits == 0 || port == 0) {
+            return std::nullopt;
+        }
+        parts.port = static_cast<std::uint16_t>(port);
+    } else {
+        host = rest.substr(0, slash);
+    }
+    if (host.empty() || (parts.numericHost && host.size() > HostTextCapacity)) {
+        return std::nullopt;
+    }
+    parts.host.assign(host);
+    return parts;
+}
+
+std::optional<std::string> EncodeCredentials(std::string_view user, std::string_view password) {
+    std::string plain;
+    plain.reserve(user.size() + 1 + password.size());
+    plain.append(user).append(1, ':').append(password);
+    std::optional<std::string> encoded = EncodeBase64(plain);
+    if (!encoded || encoded->size() > CredentialsCapacity) {
+        return std::nullopt;
+    }
+    return encoded;
+}
+
+std::string BuildRequest(std::string_view path, std::string_view encodedCredentials) {
+    std::string request;
+    request.reserve(path.size() + encodedCredentials.size() + 64);
+    request.append("GET ").append(path).append(" HTTP/1.0\r\n");
+    request.append("Authorization: Basic ").append(encodedCredentials).append("\r\n");
+    request.append("Connection:Close\r\n");
+    request.append("\r\n");
+    return request;
+}
+
+bool PassesStatusTest(std::string_view answer, int code) {
+    const std::string_view text = AnswerText(answer);
+    if (FindNoCase(text.substr(0, 4), "HTTP") != 0 || text.size() < 4) {
+        return false;
+    }
+    return FindNoCase(text, " " + std::to_string(code)).has_value();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the wizard reads out of the router's pages: pure functions of the answer's text.
+
+// The router's state page says that its internet side is down (",0000" anywhere).
+bool HoldsWanDownMarker(std::string_view answer);
+
+// The network page: "Gateway=" and "Domain Name Server=" values up to their "<BR>".
+struct WanAddresses {
+    std::string gateway;
+    // Only the first server when the router lists several, separated by ", ".
+    std::string dns;
+    // The gateway is not "0.0.0.0" and the DNS value is a dotted address (or a list of servers).
+    bool valid = false;
+};
+// A value longer than a dotted address (16 characters) is not taken: it is left empty and the
+// addresses are not valid.
+WanAddresses ParseWanAddresses(std::string_view answer);
+
+// The channels that the system information page offers ("C=<hexadecimal mask>;" after "A-String"),
+// as decimal texts in ascending order; empty when the page names none. Upper- and lower-case
+// hexadecimal digits are read; a mask with any other character offers nothing.
+std::vector<std::string> ParseChannelList(std::string_view answer);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Every request that the wizard makes to the router's web interface, each as the user "admin" through
+// a fresh THTTPCThread. Each group of callers keeps one current request; an operation first stops the
+// one its group still has, so at most one request per group is in flight. The operations run on the
+// user-interface thread and keep the window alive while they wait (PumpDelay). On failure they set
+// ErrorCode and the asking page's error-pending flag in the session; the caller opens the dialog.
+
+enum class RequestGroup { Detection, ConnectionType, Settings, NetworkStatus };
+
+// One GET of the URL in the group: post it, wait `waitMs` in full, read the outcome once, copy the
+// answer into `answer` (when given) on success, stop the worker. True when the router answered 200.
+bool RunRouterRequest(RequestGroup group, std::string_view url, std::string_view password,
+                      std::uint32_t waitMs, std::string* answer = nullptr);
+
+// The router's start page: the test of the administrator password (10030 when refused).
+bool ProbeLogin(std::string_view url, std::string_view password);
+// The state page during detection: 10090 without an answer, 10040 when the internet side is down.
+bool ReadRouterState(std::string_view url, std::string_view password);
+// The state page during the network status check: 12000 without an answer, 12020 when down.
+bool ReadWanState(std::string_view url, std::string_view password);
+// The network page's WAN gateway and first DNS server; both emptied first. 12000 without an answer.
+bool ReadWanAddresses(std::string_view url, std::string_view password, std::string& gateway,
+                      std::string& dns);
+// The channels that the router offers, from its system information page at the session's RouterUrl.
+bool ReadSupportedChannels(std::vector<std::string>& channels);
+// A configuration command; the answer is not kept. 11010 without an answer.
+bool SendRouterCommand(std::string_view url, std::string_view password, std::uint32_t waitMs);
+// A page of the router into `text`. 11010 without an answer.
+bool ReadRouterPage(std::string_view url, std::string_view password, std::string& text);
+// Whether a TCP connection to the proxy can be opened; blocks the window while it tries. Sets no code.
+bool TestProxyReach(std::string_view proxyUrl);
+
+inline constexpr std::uint32_t ProbeLoginWaitMs = 1000;
+inline constexpr std::uint32_t RouterStateWaitMs = 1300;
+inline constexpr std::uint32_t WanStateWaitMs = 1200;
+inline constexpr std::uint32_t PageReadWaitMs = 1000;

@@ -1,0 +1,15 @@
+// The URL split: any text gives either no parts or parts the request can carry.
+#include "FuzzInput.h"
+#include "router/HttpRequest.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::optional<UrlParts> parts = SplitUrl(FuzzText(data, size));
+    if (parts) {
+        if (parts->path.empty() || parts->path.front() != '/' || parts->host.empty() || parts->port == 0 ||
+            (parts->numericHost && parts->host.size() > HostTextCapacity)) {
+            __builtin_trap();
+        }
+        BuildRequest(parts->path, "YWRtaW46");
+    }
+    return 0;
+}

@@ -1,0 +1,70 @@
+// What the wizard reads out of the router's pages.
+#include "router/RouterPageParsing.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Channels = std::vector<std::string>;
+
+TEST(ParseChannelList, ReadsTheHexadecimalMask) {
+    const std::pair<const char*, Channels> cases[] = {
+        {"A-String V1;C=1FFF;", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}},
+        {"A-String V1;C=7FF;", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
+        {"A-String V1;C=7ff;", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
+        {"A-String;C=A;", {"2", "4"}},
+        {"A-String;C=8000;", {"16"}},
+        {"A-String;C=F0001;", {"1"}}, // held in 16 bits: only the last four digits count
+        {"A-String;C=0;", {}},
+        {"A-String;C=;", {}},
+        {"A-String;C=1G;", {}},
+        {"C=1FFF; A-String", {}},
+        {"", {}},
+    };
+    for (const auto& [page, channels] : cases) {
+        EXPECT_EQ(ParseChannelList(page), channels) << page;
+    }
+}
+
+TEST(HoldsWanDownMarker, FindsTheMarkerAnywhere) {
+    EXPECT_TRUE(HoldsWanDownMarker("var wan=\"1,0000\";"));
+    EXPECT_TRUE(HoldsWanDownMarker("all fine ... ,0000"));
+    EXPECT_FALSE(HoldsWanDownMarker("var wan=\"1,000\";"));
+    EXPECT_FALSE(HoldsWanDownMarker(std::string_view("ok\0,0000", 8)));
+}
+
+struct AddressCase {
+    const char* page;
+    const char* gateway;
+    const char* dns;
+    bool valid;
+};
+
+class WanAddressTable : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(WanAddressTable, ReadsGatewayAndFirstServer) {
+    const WanAddresses addresses = ParseWanAddresses(GetParam().page);
+    EXPECT_EQ(addresses.gateway, GetParam().gateway);
+    EXPECT_EQ(addresses.dns, GetParam().dns);
+    EXPECT_EQ(addresses.valid, GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WanAddressTable,
+    testing::Values(
+        AddressCase{"IP=10.0.0.2<BR>Gateway=10.0.0.1<BR>Domain Name Server=10.0.0.53<BR>", "10.0.0.1",
+                    "10.0.0.53", true},
+        AddressCase{"gateway=10.0.0.1<br>domain name server=10.0.0.53, 10.0.0.54<br>", "10.0.0.1",
+                    "10.0.0.53", true},
+        AddressCase{"Gateway=10.0.0.1<BR>Domain Name Server=bogus, x<BR>", "10.0.0.1", "bogus", true},
+        AddressCase{"Gateway=0.0.0.0<BR>Domain Name Server=10.0.0.53<BR>", "0.0.0.0", "10.0.0.53", false},
+        AddressCase{"Gateway=0.0.0.0<BR>Domain Name Server=10.0.0.53, 10.0.0.54<BR>", "0.0.0.0", "10.0.0.53",
+                    false},
+        AddressCase{"Domain Name Server=10.0.0.53<BR>", "", "10.0.0.53", true},
+        AddressCase{"Gateway=10.0.0.1<BR>Domain Name Server=<BR>", "10.0.0.1", "", false},
+        AddressCase{"Gateway=10.0.0.1<BR>Domain Name Server=10.0.0.999<BR>", "10.0.0.1", "10.0.0.999", false},
+        AddressCase{"Gateway=10.0.0.1<BR>Domain Name Server=10.0.0.53", "10.0.0.1", "", false},
+        AddressCase{"Gateway=10.0.0.100000000001<BR>Domain Name Server=10.0.0.53<BR>", "", "10.0.0.53",
+                    false}));
+
+} // namespace
