@@ -1,0 +1,206 @@
+// The router's answers: pages, authentication, commands and faults, without a network.
+#include "Router.h"
+
+#include "Pages.h"
+#include "Printing.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace routersim;
+
+namespace {
+
+HttpRequest request(const QByteArray& pathAndQuery, const QByteArray& password = {},
+                    const QByteArray& method = "GET") {
+    return parseRequest(method + " " + pathAndQuery + " HTTP/1.0\r\nAuthorization: Basic " +
+                        ("admin:" + password).toBase64() + "\r\nConnection:Close\r\n\r\n");
+}
+
+QByteArray bodyOf(const QByteArray& answer) {
+    return answer.sliced(answer.indexOf("\r\n\r\n") + 4);
+}
+
+const QByteArray kMarkers[] = {"1,000", "2,000", "-1,000", ",0000"};
+
+TEST(StatePage, HoldsOnlyItsOwnModesMarker) {
+    // The wizard looks for these anywhere in the answer, head included; "1,000" is part of "-1,000".
+    const struct {
+        WanMode mode;
+        QByteArray marker;
+        QList<QByteArray> absent;
+    } cases[] = {
+        {WanMode::Dynamic, "wan_state=\"1,000\";", {"2,000", "-1,000", ",0000"}},
+        {WanMode::Pppoe, "wan_state=\"2,000\";", {"1,000", ",0000"}},
+        {WanMode::Unknown, "wan_state=\"-1,000\";", {"2,000", ",0000"}},
+        {WanMode::Down, "wan_state=\",0000\";", {"1,000", "2,000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wanModeName(c.mode).toStdString());
+        Settings settings;
+        settings.wanMode = c.mode;
+        RouterState state;
+        const Answer answer = respond(request("/brevant.htm?rf=0004"), settings, state);
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_TRUE(answer.bytes.contains(c.marker)) << answer.bytes;
+        for (const QByteArray& other : c.absent) {
+            EXPECT_FALSE(answer.bytes.contains(other)) << other;
+        }
+    }
+}
+
+TEST(StatePage, ModeFollowsTheInternetCommandUnlessTheLinkIsDown) {
+    const struct {
+        WanMode configured;
+        std::optional<QByteArray> wt;
+        QByteArray marker;
+    } cases[] = {
+        {WanMode::Dynamic, "0100", "\"1,000\""},     {WanMode::Unknown, "0101", "\"1,000\""},
+        {WanMode::Pppoe, "0104", "\"1,000\""},       {WanMode::Dynamic, "0200", "\"2,000\""},
+        {WanMode::Unknown, "0200", "\"2,000\""},     {WanMode::Pppoe, "0000", "\"1,000\""},
+        {WanMode::Unknown, "0300", "\"1,000\""},     {WanMode::Unknown, "0700", "\"1,000\""},
+        {WanMode::Pppoe, std::nullopt, "\"1,000\""}, {WanMode::Down, "0100", "\",0000\""},
+        {WanMode::Down, "0200", "\",0000\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wanModeName(c.configured).toStdString() + " Wt=" + c.wt.value_or("none").toStdString());
+        Settings settings;
+        settings.wanMode = c.configured;
+        RouterState state;
+        const QByteArray command =
+            "/cgi-bin/prim?rc=@&rf=0008" + (c.wt ? "&Wt=" + *c.wt : QByteArray()) + "&lf=0037";
+        EXPECT_EQ(respond(request(command), settings, state).status, 200);
+        EXPECT_TRUE(respond(request("/brevant.htm?rf=0004"), settings, state).bytes.contains(c.marker));
+    }
+}
+
+TEST(NetworkPage, ShowsAddressesOnceTheInternetIsSet) {
+    Settings settings;
+    settings.wanGateway = u"10.2.0.1"_s;
+    settings.wanDns = u"10.2.0.53, 10.2.0.54"_s;
+    RouterState state;
+    const QByteArray before = respond(request("/brevant.htm?rf=0020"), settings, state).bytes;
+    EXPECT_TRUE(before.contains("Gateway=0.0.0.0<BR>")) << before;
+    EXPECT_TRUE(before.contains("Domain Name Server=0.0.0.0<BR>")) << before;
+
+    // Wireless settings and wrong passwords do not set the Internet.
+    respond(request("/cgi-bin/wlap?ZN=home"), settings, state);
+    respond(request("/cgi-bin/prim?Wt=0100", "wrong"), settings, state);
+    EXPECT_TRUE(
+        respond(request("/brevant.htm?rf=0020"), settings, state).bytes.contains("Gateway=0.0.0.0<BR>"));
+
+    respond(request("/cgi-bin/prim?Wt=0100"), settings, state);
+    const QByteArray after = respond(request("/brevant.htm?rf=0020"), settings, state).bytes;
+    EXPECT_TRUE(after.contains("Gateway=10.2.0.1<BR>")) << after;
+    EXPECT_TRUE(after.contains("Domain Name Server=10.2.0.53, 10.2.0.54<BR>")) << after;
+}
+
+TEST(Commands, KeepTheirParametersAsSettings) {
+    Settings settings;
+    RouterState state;
+    respond(request("/cgi-bin/wlap?RC=@&KM%23=00FF&ZN=old&CS=2"), settings, state);
+    respond(request("/cgi-bin/wlap?ZN=new%20name"), settings, state);
+    respond(request("/cgi-bin/prim?Wt=0200&IW0=x"), settings, state);
+    EXPECT_EQ(state.settings(), (QueryList{{u"RC"_s, u"@"_s},
+                                           {u"KM#"_s, u"00FF"_s},
+                                           {u"ZN"_s, u"new name"_s},
+                                           {u"CS"_s, u"2"_s},
+                                           {u"Wt"_s, u"0200"_s},
+                                           {u"IW0"_s, u"x"_s}}));
+}
+
+TEST(Answers, StatusAndHeadForEachRequest) {
+    const struct {
+        const char* name;
+        HttpRequest request;
+        int status;
+        QByteArray text; // in the answer
+    } cases[] = {
+        {"start page", request("/"), 200, "Orvane Brevant"},
+        {"system page", request("/sysinfo.htm"), 200, "A-String: V1.2;C=3FFF;"},
+        {"reboot", request("/cgi-bin/rebo?"), 200, "restarting"},
+        {"wireless", request("/cgi-bin/wlap?ZN=x"), 200, "saved"},
+        {"unknown page", request("/setup.cgi"), 404, "Not Found"},
+        {"page by another name", request("/Sysinfo.htm"), 404, "Not Found"},
+        {"state page without rf", request("/brevant.htm"), 404, "Not Found"},
+        {"wrong password", request("/", "x"), 401, "WWW-Authenticate: Basic realm=\"Orvane Brevant\"\r\n"},
+        {"unknown page, wrong password", request("/setup.cgi", "x"), 401, "Unauthorized"},
+        {"no credentials", parseRequest("GET / HTTP/1.0\r\n\r\n"), 401, "WWW-Authenticate: Basic"},
+        {"other method", request("/", {}, "POST"), 405, "Allow: GET\r\n"},
+        {"malformed", parseRequest("GET /\r\n\r\n"), 400, "Bad Request"},
+        {"too large", parseRequest(QByteArray(kMaxRequestBytes + 1, 'a')), 400, "Bad Request"},
+        {"never finished", parseRequest("GET / HTTP/1.0\r\n"), 408, "Request Timeout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings settings;
+        settings.channels = u"3FFF"_s;
+        RouterState state;
+        const Answer answer = respond(c.request, settings, state);
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_TRUE(answer.bytes.startsWith("HTTP/1.0 " + QByteArray::number(c.status) + " "))
+            << answer.bytes;
+        EXPECT_TRUE(answer.bytes.contains("\r\nContent-Type: text/html\r\n"));
+        EXPECT_TRUE(answer.bytes.contains("\r\nConnection: close\r\n"));
+        EXPECT_TRUE(answer.bytes.contains(
+            "\r\nContent-Length: " + QByteArray::number(bodyOf(answer.bytes).size()) + "\r\n"));
+        EXPECT_TRUE(answer.bytes.contains(c.text)) << answer.bytes;
+        EXPECT_EQ(answer.restart, QByteArrayView(c.name) == "reboot");
+    }
+}
+
+TEST(Answers, FaultsChangeTheAnswer) {
+    Settings settings;
+    settings.password = u"pw"_s;
+    auto answer = [&](const QList<Fault>& faults, const QByteArray& path, const QByteArray& password = "pw") {
+        settings.faults = faults;
+        RouterState state;
+        return respond(request(path, password), settings, state);
+    };
+
+    const Answer hang = answer({{FaultKind::Hang, 0, {}}}, "/cgi-bin/rebo");
+    EXPECT_TRUE(hang.hang);
+    EXPECT_TRUE(hang.bytes.isEmpty());
+    EXPECT_EQ(hang.status, 0);
+    EXPECT_FALSE(hang.restart);
+
+    const Answer delayed = answer({{FaultKind::Delay, 1500, {}}}, "/");
+    EXPECT_EQ(delayed.delayMs, 1500);
+    EXPECT_EQ(delayed.status, 200);
+
+    const Answer garbage = answer({{FaultKind::GarbageStatus, 0, {}}}, "/sysinfo.htm");
+    EXPECT_TRUE(garbage.bytes.startsWith("XYZZY 200 OK\r\n")) << garbage.bytes;
+    EXPECT_TRUE(garbage.bytes.contains("C=1FFF;"));
+
+    const Answer unauthorized = answer({{FaultKind::Unauthorized, 0, {}}}, "/");
+    EXPECT_EQ(unauthorized.status, 401);
+    EXPECT_EQ(unauthorized.auth, AuthResult::Accepted);
+
+    EXPECT_EQ(answer({{FaultKind::Unauthorized, 0, u"/sysinfo.htm"_s}}, "/").status, 200);
+    EXPECT_EQ(answer({{FaultKind::Oversized, 100, {}}}, "/", "wrong").status, 401);
+
+    for (const int size : {0, 7, 8, 100, 20000}) {
+        SCOPED_TRACE(size);
+        const Answer oversized = answer({{FaultKind::Oversized, size, {}}}, "/nothing.htm");
+        EXPECT_EQ(oversized.status, 200);
+        EXPECT_EQ(bodyOf(oversized.bytes).size(), size);
+    }
+    const QByteArray big = bodyOf(answer({{FaultKind::Oversized, 20000, {}}}, "/brevant.htm?rf=0004").bytes);
+    EXPECT_TRUE(big.startsWith(statePage(WanMode::Dynamic)));
+    for (const QByteArray& marker : kMarkers) {
+        EXPECT_EQ(big.count(marker), marker == "1,000" ? 1 : 0) << marker;
+    }
+}
+
+TEST(Answers, CommandsAreNotAppliedWithoutAnswer) {
+    Settings settings;
+    RouterState state;
+    settings.faults = {{FaultKind::Hang, 0, {}}};
+    respond(request("/cgi-bin/prim?Wt=0200"), settings, state);
+    settings.faults = {{FaultKind::Unauthorized, 0, {}}};
+    respond(request("/cgi-bin/prim?Wt=0200"), settings, state);
+    EXPECT_FALSE(state.internetConfigured());
+    EXPECT_TRUE(state.settings().isEmpty());
+}
+
+} // namespace

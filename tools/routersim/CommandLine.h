@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Options.h"
+
+#include <QString>
+#include <QStringList>
+
+// The simulator's command line. No I/O here: the caller prints and exits.
+
+namespace routersim {
+
+struct CommandLine {
+    enum class Action { Run, Exit };
+    Action action = Action::Run;
+    int exitCode = 0;  // for Exit: 0 after --help or --version, 2 after a bad option
+    QString output;    // for standard output (--help, --version)
+    QString error;     // for standard error
+    Settings settings; // for Run: the command line's settings, without the scenario file
+};
+
+// `arguments` includes the program name first, as QCoreApplication::arguments() does.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+} // namespace routersim

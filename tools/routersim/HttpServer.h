@@ -1,0 +1,61 @@
+#pragma once
+
+#include "HttpRequest.h"
+#include "Router.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTcpServer>
+#include <functional>
+#include <optional>
+
+// The router's web server: accepts connections, reads one request on each, sends the answer that
+// the hooks decide, and closes. The hooks are called on the event loop's thread.
+
+namespace routersim {
+
+class HttpConnection;
+
+// A client that has not finished its request after this long gets 408 and the connection closes.
+inline constexpr int kRequestTimeoutMs = 20000;
+
+class HttpServer : public QObject {
+public:
+    struct Hooks {
+        std::function<Answer(const HttpRequest&)> answer;
+        // Once per request: `status` is the code answered, 0 when nothing was (hang, client gone);
+        // `auth` is what the answer found, none when the request was not answered.
+        std::function<void(const HttpRequest&, const QString& peer, std::optional<AuthResult> auth,
+                           int status)>
+            log;
+        // An answer asked for a restart: the server no longer listens, the answer is being sent.
+        std::function<void()> restartBegun;
+    };
+
+    explicit HttpServer(Hooks hooks, QObject* parent = nullptr);
+    ~HttpServer() override;
+
+    bool listen(const QHostAddress& address, quint16 port, QString* error);
+    quint16 port() const { return m_port; }
+    bool isListening() const { return m_server.isListening(); }
+
+    // Stops listening (new connections are refused) and drops every open connection but `keep`.
+    void stopListening(HttpConnection* keep = nullptr);
+    // Listens again on the address and port it listened on first.
+    bool resume(QString* error);
+
+private:
+    friend class HttpConnection;
+
+    void acceptConnections();
+
+    Hooks m_hooks;
+    QTcpServer m_server;
+    QHostAddress m_address;
+    quint16 m_port = 0;
+    QSet<HttpConnection*> m_connections;
+};
+
+} // namespace routersim

@@ -1,0 +1,367 @@
+#include "Options.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace routersim {
+
+namespace {
+
+constexpr int kMaxMilliseconds = 600000;
+constexpr int kMaxOversizedBytes = 64 * 1024 * 1024;
+
+std::optional<int> parseNumber(QStringView text, int minimum, int maximum) {
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok || value < minimum || value > maximum || text.startsWith(u'+')) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<bool> parseSwitch(QStringView text) {
+    static const QStringList on{u"on"_s, u"yes"_s, u"true"_s, u"1"_s};
+    static const QStringList off{u"off"_s, u"no"_s, u"false"_s, u"0"_s};
+    if (text.isEmpty() || on.contains(text.toString(), Qt::CaseInsensitive)) {
+        return true;
+    }
+    if (off.contains(text.toString(), Qt::CaseInsensitive)) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+// Four decimal numbers 0 to 255 with dots between them, nothing left out.
+bool isIPv4(QStringView text) {
+    const QList<QStringView> parts = text.split(u'.');
+    if (parts.size() != 4) {
+        return false;
+    }
+    for (const QStringView part : parts) {
+        bool ok = false;
+        if (part.isEmpty() || part.size() > 3 || part.toInt(&ok) > 255 || !ok ||
+            !std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "A" or "A, B, ...", each an IPv4 address; written back as "A, B".
+std::optional<QString> parseAddressList(QStringView text) {
+    QStringList addresses;
+    for (const QStringView part : text.split(u',')) {
+        const QStringView address = part.trimmed();
+        if (!isIPv4(address)) {
+            return std::nullopt;
+        }
+        addresses.append(address.toString());
+    }
+    return addresses.join(u", "_s);
+}
+
+bool isHexMask(QStringView text) {
+    if (text.isEmpty() || text.size() > 8) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString quoted(QStringView value) {
+    return u"\"%1\""_s.arg(value);
+}
+
+} // namespace
+
+bool Settings::startupDiffers(const Settings& other) const {
+    return listen != other.listen || port != other.port || logPath != other.logPath || udp != other.udp ||
+           udpPort != other.udpPort;
+}
+
+const QList<OptionInfo>& optionTable() {
+    static const QList<OptionInfo> table{
+        {u"listen"_s, u"ADDR"_s, u"Address to listen on, for HTTP and UDP (default 0.0.0.0)."_s, true, true},
+        {u"port"_s, u"N"_s, u"HTTP port (default 80; 0 picks a free port)."_s, true, true},
+        {u"password"_s, u"PW"_s, u"Password of the user \"admin\" (default: empty)."_s, false, true},
+        {u"log"_s, u"FILE"_s,
+         u"Append one JSON line per HTTP request and per UDP datagram to FILE (\"-\": standard output)."_s,
+         true, true},
+        {u"udp-port"_s, u"N"_s, u"UDP port of the discovery answer (default 9; 0 picks a free port)."_s, true,
+         true},
+        {u"no-udp"_s, QString(), u"Do not listen on UDP at all."_s, true, true},
+        {u"wan-mode"_s, u"MODE"_s,
+         u"Internet connection the router detects: dynamic, pppoe, unknown or down (default dynamic)."_s,
+         false, true},
+        {u"channels"_s, u"HEX"_s, u"Wireless channel mask in hex (default 1FFF)."_s, false, true},
+        {u"wan-gateway"_s, u"ADDR"_s,
+         u"Internet gateway shown once the connection is set (default 10.0.0.1)."_s, false, true},
+        {u"wan-dns"_s, u"ADDR"_s,
+         u"Name server(s) shown once the connection is set, \"A\" or \"A, B\" (default 10.0.0.53)."_s, false,
+         true},
+        {u"restart-ms"_s, u"N"_s, u"How long a restart takes, in milliseconds (default 3000)."_s, false,
+         true},
+        {u"restart-icmp-sysctl"_s, QString(),
+         u"While restarting, also ignore pings (writes /proc/sys/net/ipv4/icmp_echo_ignore_all); only for a "
+         u"simulator in its own network namespace."_s,
+         false, true},
+        {u"fault"_s, u"KIND[=VALUE][@PATH]"_s,
+         u"Misbehave (repeatable): delay=MS, hang, garbage-status, oversized[=BYTES], unauthorized, "
+         u"udp-silent; \"none\" drops the faults given before. @PATH: only requests for that path."_s,
+         false, true},
+        {u"scenario"_s, u"FILE"_s,
+         u"Options one per line (\"wan-mode pppoe\", \"fault delay=1500 @/brevant.htm\", \"#\" comments) on "
+         u"top of the command line; re-read whenever the file changes."_s,
+         true, false},
+    };
+    return table;
+}
+
+const OptionInfo* findOption(QStringView name) {
+    for (const OptionInfo& option : optionTable()) {
+        if (option.name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+QString wanModeName(WanMode mode) {
+    switch (mode) {
+    case WanMode::Dynamic:
+        return u"dynamic"_s;
+    case WanMode::Pppoe:
+        return u"pppoe"_s;
+    case WanMode::Unknown:
+        return u"unknown"_s;
+    case WanMode::Down:
+        return u"down"_s;
+    }
+    return {};
+}
+
+std::optional<Fault> parseFault(QStringView text, QString* error) {
+    auto fail = [&](const QString& message) -> std::optional<Fault> {
+        *error = message;
+        return std::nullopt;
+    };
+    Fault fault;
+    const qsizetype at = text.indexOf(u'@');
+    QStringView spec = (at < 0 ? text : text.first(at)).trimmed();
+    if (at >= 0) {
+        fault.path = text.sliced(at + 1).trimmed().toString();
+        if (!fault.path.startsWith(u'/')) {
+            return fail(u"the path after \"@\" must begin with \"/\" (got %1)"_s.arg(quoted(fault.path)));
+        }
+    }
+    const qsizetype equals = spec.indexOf(u'=');
+    const QStringView kind = equals < 0 ? spec : spec.first(equals);
+    const std::optional<QStringView> value =
+        equals < 0 ? std::nullopt : std::optional<QStringView>(spec.sliced(equals + 1).trimmed());
+    auto noValue = [&](FaultKind k) -> std::optional<Fault> {
+        if (value) {
+            return fail(u"fault %1 takes no value"_s.arg(kind));
+        }
+        fault.kind = k;
+        return fault;
+    };
+
+    if (kind == u"delay") {
+        const std::optional<int> ms = value ? parseNumber(*value, 0, kMaxMilliseconds) : std::nullopt;
+        if (!ms) {
+            return fail(u"fault delay needs milliseconds, 0 to %1 (delay=MS)"_s.arg(kMaxMilliseconds));
+        }
+        fault.kind = FaultKind::Delay;
+        fault.value = *ms;
+        return fault;
+    }
+    if (kind == u"oversized") {
+        const std::optional<int> bytes =
+            value ? parseNumber(*value, 0, kMaxOversizedBytes) : std::optional<int>(kDefaultOversizedBytes);
+        if (!bytes) {
+            return fail(u"fault oversized takes a body size in bytes, 0 to %1"_s.arg(kMaxOversizedBytes));
+        }
+        fault.kind = FaultKind::Oversized;
+        fault.value = *bytes;
+        return fault;
+    }
+    if (kind == u"hang") {
+        return noValue(FaultKind::Hang);
+    }
+    if (kind == u"garbage-status") {
+        return noValue(FaultKind::GarbageStatus);
+    }
+    if (kind == u"unauthorized") {
+        return noValue(FaultKind::Unauthorized);
+    }
+    if (kind == u"udp-silent") {
+        if (!fault.path.isEmpty()) {
+            return fail(u"fault udp-silent cannot be limited to a path"_s);
+        }
+        return noValue(FaultKind::UdpSilent);
+    }
+    return fail(
+        u"unknown fault %1; expected delay=MS, hang, garbage-status, oversized[=BYTES], unauthorized, "
+        u"udp-silent or none"_s.arg(quoted(kind)));
+}
+
+std::optional<QString> applyOption(Settings& settings, QStringView name, QStringView value) {
+    const OptionInfo* option = findOption(name);
+    if (!option) {
+        return u"unknown option %1"_s.arg(quoted(name));
+    }
+    auto bad = [&](const QString& expected) {
+        return u"--%1: %2 (got %3)"_s.arg(name, expected, quoted(value));
+    };
+
+    if (option->valueName.isEmpty()) {
+        const std::optional<bool> on = parseSwitch(value);
+        if (!on) {
+            return bad(u"a switch takes no value, or on/off"_s);
+        }
+        if (name == u"no-udp") {
+            settings.udp = !*on;
+        } else {
+            settings.restartIcmpSysctl = *on;
+        }
+        return std::nullopt;
+    }
+
+    if (name == u"listen") {
+        QHostAddress address;
+        const bool valid = value.contains(u':') ? address.setAddress(value.toString())
+                                                : isIPv4(value) && address.setAddress(value.toString());
+        if (!valid) {
+            return bad(u"expected an IP address"_s);
+        }
+        settings.listen = address;
+    } else if (name == u"port" || name == u"udp-port") {
+        const std::optional<int> port = parseNumber(value, 0, 65535);
+        if (!port) {
+            return bad(u"expected a port number, 0 to 65535"_s);
+        }
+        (name == u"port" ? settings.port : settings.udpPort) = static_cast<quint16>(*port);
+    } else if (name == u"password") {
+        settings.password = value.toString();
+    } else if (name == u"log") {
+        if (value.isEmpty()) {
+            return bad(u"expected a file name or \"-\""_s);
+        }
+        settings.logPath = value.toString();
+    } else if (name == u"scenario") {
+        if (value.isEmpty()) {
+            return bad(u"expected a file name"_s);
+        }
+        settings.scenarioPath = value.toString();
+    } else if (name == u"wan-mode") {
+        static const QList<WanMode> modes{WanMode::Dynamic, WanMode::Pppoe, WanMode::Unknown, WanMode::Down};
+        const auto found = std::find_if(modes.begin(), modes.end(),
+                                        [&](WanMode mode) { return wanModeName(mode) == value; });
+        if (found == modes.end()) {
+            return bad(u"expected dynamic, pppoe, unknown or down"_s);
+        }
+        settings.wanMode = *found;
+    } else if (name == u"channels") {
+        if (!isHexMask(value)) {
+            return bad(u"expected a channel mask of 1 to 8 hex digits"_s);
+        }
+        settings.channels = value.toString().toUpper();
+    } else if (name == u"wan-gateway") {
+        if (!isIPv4(value)) {
+            return bad(u"expected an IPv4 address"_s);
+        }
+        settings.wanGateway = value.toString();
+    } else if (name == u"wan-dns") {
+        const std::optional<QString> list = parseAddressList(value);
+        if (!list) {
+            return bad(u"expected an IPv4 address or a list \"A, B\""_s);
+        }
+        settings.wanDns = *list;
+    } else if (name == u"restart-ms") {
+        const std::optional<int> ms = parseNumber(value, 0, kMaxMilliseconds);
+        if (!ms) {
+            return bad(u"expected milliseconds, 0 to %1"_s.arg(kMaxMilliseconds));
+        }
+        settings.restartMs = *ms;
+    } else if (name == u"fault") {
+        if (value.trimmed() == u"none") {
+            settings.faults.clear();
+            return std::nullopt;
+        }
+        QString error;
+        const std::optional<Fault> fault = parseFault(value, &error);
+        if (!fault) {
+            return u"--fault: %1"_s.arg(error);
+        }
+        settings.faults.append(*fault);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> applyScenario(Settings& settings, QStringView text) {
+    Settings updated = settings;
+    int lineNumber = 0;
+    for (QStringView line : text.split(u'\n')) {
+        ++lineNumber;
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) {
+            continue;
+        }
+        if (line.startsWith(u"--")) {
+            line = line.sliced(2);
+        }
+        qsizetype nameEnd = 0;
+        while (nameEnd < line.size() && !line[nameEnd].isSpace() && line[nameEnd] != u'=') {
+            ++nameEnd;
+        }
+        const QStringView name = line.first(nameEnd);
+        const QStringView rest = line.sliced(nameEnd);
+        const QStringView value = (rest.startsWith(u'=') ? rest.sliced(1) : rest).trimmed();
+        const OptionInfo* option = findOption(name);
+        if (option && !option->allowedInScenario) {
+            return u"line %1: --%2 cannot be used in a scenario file"_s.arg(lineNumber).arg(name);
+        }
+        if (const std::optional<QString> error = applyOption(updated, name, value)) {
+            return u"line %1: %2"_s.arg(lineNumber).arg(*error);
+        }
+    }
+    settings = updated;
+    return std::nullopt;
+}
+
+ActiveFaults activeFaults(const QList<Fault>& faults, QStringView path) {
+    ActiveFaults active;
+    for (const Fault& fault : faults) {
+        if (!fault.path.isEmpty() && fault.path != path) {
+            continue;
+        }
+        switch (fault.kind) {
+        case FaultKind::Delay:
+            active.delayMs = fault.value;
+            break;
+        case FaultKind::Hang:
+            active.hang = true;
+            break;
+        case FaultKind::GarbageStatus:
+            active.garbageStatus = true;
+            break;
+        case FaultKind::Oversized:
+            active.oversizedBytes = fault.value;
+            break;
+        case FaultKind::Unauthorized:
+            active.unauthorized = true;
+            break;
+        case FaultKind::UdpSilent:
+            active.udpSilent = true;
+            break;
+        }
+    }
+    return active;
+}
+
+} // namespace routersim

@@ -1,0 +1,152 @@
+#include "Pages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace routersim {
+
+namespace {
+
+QByteArray page(QByteArrayView title, QByteArrayView head, QByteArrayView content) {
+    QByteArray html = "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html\">\n<title>"_ba;
+    html += title;
+    html += "</title>\n"_ba;
+    html += head;
+    html += "</head>\n<body>\n"_ba;
+    html += content;
+    html += "</body>\n</html>\n"_ba;
+    return html;
+}
+
+QByteArray htmlEscaped(const QString& text) {
+    return text.toHtmlEscaped().toUtf8();
+}
+
+} // namespace
+
+QByteArray startPage() {
+    return page("Orvane Brevant"_ba, {},
+                "<h1>Orvane Brevant</h1>\n"
+                "<p>Welcome to your router's settings.</p>\n"
+                "<ul>\n"
+                "<li><a href=\"/brevant.htm?rf=0004\">Status</a></li>\n"
+                "<li><a href=\"/brevant.htm?rf=0020\">Network</a></li>\n"
+                "<li><a href=\"/sysinfo.htm\">System information</a></li>\n"
+                "</ul>\n"_ba);
+}
+
+QByteArray statePage(WanMode mode) {
+    QByteArray marker;
+    QByteArray text;
+    switch (mode) {
+    case WanMode::Dynamic:
+        marker = "1,000"_ba;
+        text = "Connected (dynamic address)"_ba;
+        break;
+    case WanMode::Pppoe:
+        marker = "2,000"_ba;
+        text = "Connected (PPPoE)"_ba;
+        break;
+    case WanMode::Unknown:
+        marker = "-1,000"_ba;
+        text = "Connection type not recognised"_ba;
+        break;
+    case WanMode::Down:
+        marker = ",0000"_ba;
+        text = "Cable not connected"_ba;
+        break;
+    }
+    return page("Orvane Brevant - Status"_ba,
+                "<script type=\"text/javascript\">\nvar wan_state=\""_ba + marker + "\";\n</script>\n"_ba,
+                "<h1>Status</h1>\n<p>Internet: "_ba + text + "</p>\n"_ba);
+}
+
+QByteArray networkPage(const QString& connectionType, const QString& gateway, const QString& dns) {
+    return page("Orvane Brevant - Network"_ba, {},
+                "<h1>Network</h1>\n<p>\nConnection Type="_ba + htmlEscaped(connectionType) +
+                    "<BR>\nGateway="_ba + htmlEscaped(gateway) + "<BR>\nDomain Name Server="_ba +
+                    htmlEscaped(dns) + "<BR>\n</p>\n"_ba);
+}
+
+QByteArray sysinfoPage(const QString& channels) {
+    return page("Orvane Brevant - System"_ba, {},
+                "<h1>System information</h1>\n<p>\nModel: Brevant<BR>\nA-String: V1.2;C="_ba +
+                    htmlEscaped(channels) + ";<BR>\n</p>\n"_ba);
+}
+
+QByteArray commandPage(QStringView path) {
+    if (path == u"/cgi-bin/rebo") {
+        return page("Orvane Brevant"_ba, {}, "<h1>Restarting</h1>\n<p>The router is restarting.</p>\n"_ba);
+    }
+    return page("Orvane Brevant"_ba, {}, "<h1>Saved</h1>\n<p>Your settings were saved.</p>\n"_ba);
+}
+
+QByteArray errorPage(int status) {
+    const QByteArray title = QByteArray::number(status) + ' ' + reasonPhrase(status);
+    QByteArray text;
+    switch (status) {
+    case 401:
+        text = "Please sign in with the router's user name and password."_ba;
+        break;
+    case 404:
+        text = "This page does not exist."_ba;
+        break;
+    default:
+        text = "The request could not be handled."_ba;
+        break;
+    }
+    return page(title, {}, "<h1>"_ba + title + "</h1>\n<p>"_ba + text + "</p>\n"_ba);
+}
+
+QByteArray bodyOfSize(QByteArrayView body, int size) {
+    if (body.size() >= size) {
+        return body.first(size).toByteArray();
+    }
+    QByteArray filled = body.toByteArray();
+    const qsizetype missing = size - body.size();
+    if (missing < 8) {
+        filled.append(missing, '\n');
+    } else {
+        filled.append("<!--");
+        filled.append(missing - 8, 'o');
+        filled.append("-->\n");
+    }
+    return filled;
+}
+
+QByteArray reasonPhrase(int status) {
+    switch (status) {
+    case 200:
+        return "OK"_ba;
+    case 400:
+        return "Bad Request"_ba;
+    case 401:
+        return "Unauthorized"_ba;
+    case 404:
+        return "Not Found"_ba;
+    case 405:
+        return "Method Not Allowed"_ba;
+    case 408:
+        return "Request Timeout"_ba;
+    default:
+        return "Error"_ba;
+    }
+}
+
+QByteArray httpResponse(int status, QByteArrayView body, ResponseOptions options) {
+    QByteArray response = options.garbageStatus ? "XYZZY "_ba : "HTTP/1.0 "_ba;
+    response += QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n"_ba;
+    response += "Content-Type: text/html\r\n"_ba;
+    response += "Content-Length: "_ba + QByteArray::number(body.size()) + "\r\n"_ba;
+    response += "Connection: close\r\n"_ba;
+    if (status == 401) {
+        response += "WWW-Authenticate: Basic realm=\"Orvane Brevant\"\r\n"_ba;
+    }
+    if (status == 405) {
+        response += "Allow: GET\r\n"_ba;
+    }
+    response += "\r\n"_ba;
+    response += body;
+    return response;
+}
+
+} // namespace routersim

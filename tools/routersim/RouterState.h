@@ -1,0 +1,42 @@
+#pragma once
+
+#include "HttpRequest.h"
+#include "Options.h"
+
+#include <QStringView>
+#include <optional>
+
+// What the router's commands have set: the settings they carried and the Internet connection the
+// router shows after them. No I/O here.
+
+namespace routersim {
+
+class RouterState {
+public:
+    // Applies /cgi-bin/prim, /cgi-bin/wlap or /cgi-bin/rebo with its decoded parameters: each
+    // parameter becomes a setting (a later value replaces an earlier one of the same name).
+    void applyCommand(QStringView path, const QueryList& parameters);
+
+    // The connection shown on the state page, for the mode the options give: a link that is down
+    // stays down; otherwise the last Internet settings command decides, if there was one.
+    WanMode shownMode(WanMode configured) const;
+
+    // True once an Internet settings command (/cgi-bin/prim) was applied.
+    bool internetConfigured() const { return m_internetConfigured; }
+
+    // The options changed the detected connection: it counts again until the next command.
+    void forgetCommandMode() { m_commandMode.reset(); }
+
+    // Every setting the commands carried, in the order they were first set.
+    const QueryList& settings() const { return m_settings; }
+
+private:
+    bool m_internetConfigured = false;
+    std::optional<WanMode> m_commandMode;
+    QueryList m_settings;
+};
+
+// The connection an Internet settings command selects with its "Wt" value.
+WanMode modeForConnectionType(const std::optional<QString>& wt);
+
+} // namespace routersim
