@@ -8,8 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   # Qt 6 (widgets, SVG for the artwork, the resource compiler)
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  # fonts the language resource files are rendered with
-  fonts-liberation2 fonts-dejavu-core
+  # fonts the language resource files are rendered with (Noto Sans CJK for both Chinese scripts)
+  fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
   # tests: GoogleTest, curl against the router simulator, clang and its runtime for the fuzzers
   libgtest-dev libgmock-dev curl clang libclang-rt-14-dev
   # a virtual display for running the wizard where no desktop is at hand

@@ -274,6 +274,16 @@ Layout Layout::fromJson(const QByteArray& json) {
 
     for (const QJsonValue& family : root.value("fallbackFamilies"_L1).toArray())
         layout.m_fallbackFamilies.append(family.toString());
+    const QJsonObject languageFamilies = root.value("languageFamilies"_L1).toObject();
+    for (auto it = languageFamilies.begin(); it != languageFamilies.end(); ++it) {
+        context.where = u"languageFamilies %1"_s.arg(it.key());
+        if (!it.value().isArray())
+            fail(context, u"must be a list of font families"_s);
+        QStringList families;
+        for (const QJsonValue& family : it.value().toArray())
+            families.append(family.toString());
+        layout.m_languageFamilies.insert(it.key(), families);
+    }
 
     const QJsonObject styles = root.value("styles"_L1).toObject();
     for (const QString& name : styles.keys()) {
@@ -340,4 +350,20 @@ const TextStyle& Layout::style(const QString& name) const {
     if (found == m_styles.cend())
         throw RenderError(u"layout: no such style \"%1\""_s.arg(name));
     return *found;
+}
+
+QStringList Layout::familiesFor(const TextStyle& style, const QString& language) const {
+    QStringList families = m_languageFamilies.value(language) + style.families + m_fallbackFamilies;
+    families.removeDuplicates();
+    return families;
+}
+
+QStringList Layout::allFamilies() const {
+    QStringList families = m_fallbackFamilies;
+    for (const QStringList& language : m_languageFamilies)
+        families += language;
+    for (const TextStyle& style : m_styles)
+        families += style.families;
+    families.removeDuplicates();
+    return families;
 }

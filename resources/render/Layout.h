@@ -13,7 +13,7 @@
 // How a text is set: font, colour, alignment and how far it may shrink to fit its box.
 struct TextStyle {
     QString name;
-    QStringList families; // first choice first; the layout's fallback families follow at render time
+    QStringList families; // first choice first; see Layout::familiesFor() for the whole list
     int pixelSize = 13;
     int minPixelSize = 13; // the text may step down one pixel at a time to this size
     bool bold = false;
@@ -62,10 +62,17 @@ public:
     const std::vector<Picture>& pictures() const { return m_pictures; }
     const TextStyle& style(const QString& name) const;
     const QHash<QString, TextStyle>& styles() const { return m_styles; }
-    const QStringList& fallbackFamilies() const { return m_fallbackFamilies; }
+    // The fonts of a style for the texts of a language (the catalogue's English name, such as
+    // "Traditional Chinese"), first choice first: the language's own families (a Chinese text is set
+    // wholly in a Chinese font with the right regional forms of the characters, its Latin letters and
+    // punctuation included), then the style's, then the fallback families every language shares.
+    QStringList familiesFor(const TextStyle& style, const QString& language) const;
+    // Every family the layout may ask for, for any language.
+    QStringList allFamilies() const;
 
 private:
     QHash<QString, TextStyle> m_styles;
     QStringList m_fallbackFamilies;
+    QHash<QString, QStringList> m_languageFamilies;
     std::vector<Picture> m_pictures;
 };

@@ -31,8 +31,7 @@ PictureRenderer::PictureRenderer(const Layout& layout, Catalog& catalog)
     : m_layout(layout), m_catalog(catalog) {}
 
 void PictureRenderer::checkCharacters(const QString& text, const TextStyle& style,
-                                      const QString& where) const {
-    const QStringList families = style.families + m_layout.fallbackFamilies();
+                                      const QStringList& families, const QString& where) const {
     for (const char32_t ucs4 : text.toUcs4()) {
         if (ucs4 == U'\n' || QChar::category(ucs4) == QChar::Other_Format || QChar::isSpace(ucs4))
             continue;
@@ -51,7 +50,7 @@ void PictureRenderer::checkCharacters(const QString& text, const TextStyle& styl
     }
 }
 
-QImage PictureRenderer::render(const Picture& picture) const {
+QImage PictureRenderer::render(const Picture& picture, QStringList* shrunk) const {
     QImage image(picture.size, QImage::Format_RGB32);
     image.fill(picture.background);
     QPainter painter(&image);
@@ -67,17 +66,21 @@ QImage PictureRenderer::render(const Picture& picture) const {
                                       : u"picture %1, key \"%2\""_s.arg(picture.name, element.key);
             const QString text =
                 element.key.isEmpty() ? element.literal : m_catalog.text(element.key, picture.name);
-            checkCharacters(text, style, where);
+            const QStringList families = m_layout.familiesFor(style, m_catalog.language());
+            checkCharacters(text, style, families, where);
             QRectF box = element.rect;
             if (element.follow)
                 box.setTop(std::max(box.top(), std::ceil(previousTextBottom) + *element.follow));
-            const FittedText fitted = FittedText::fit(text, style, m_layout.fallbackFamilies(), box.size());
+            const FittedText fitted = FittedText::fit(text, style, families, box.size());
             if (!fitted.fits())
                 throw RenderError(u"%1: the text does not fit its box %2 x %3 even at %4 px: %5"_s.arg(where)
                                       .arg(box.width())
                                       .arg(box.height())
                                       .arg(fitted.pixelSize())
                                       .arg(fitted.problem()));
+            if (shrunk != nullptr && fitted.pixelSize() < style.pixelSize)
+                shrunk->append(
+                    u"%1: %2 px instead of %3 px"_s.arg(where).arg(fitted.pixelSize()).arg(style.pixelSize));
             previousTextBottom = fitted.draw(painter, box);
             break;
         }
@@ -113,9 +116,10 @@ QImage PictureRenderer::render(const Picture& picture) const {
             if (!element.literal.isEmpty()) {
                 const TextStyle& style = m_layout.style(element.style);
                 const QString where = u"picture %1, circle label \"%2\""_s.arg(picture.name, element.literal);
-                checkCharacters(element.literal, style, where);
+                const QStringList families = m_layout.familiesFor(style, m_catalog.language());
+                checkCharacters(element.literal, style, families, where);
                 const FittedText fitted =
-                    FittedText::fit(element.literal, style, m_layout.fallbackFamilies(), element.rect.size());
+                    FittedText::fit(element.literal, style, families, element.rect.size());
                 if (!fitted.fits())
                     throw RenderError(u"%1: does not fit its circle: %2"_s.arg(where, fitted.problem()));
                 fitted.draw(painter, element.rect);

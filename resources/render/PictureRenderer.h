@@ -13,10 +13,12 @@ public:
 
     // The picture as 24-bit RGB; throws RenderError naming the picture and key when a text does not
     // fit its box or has a character that none of the style's fonts holds.
-    QImage render(const Picture& picture) const;
+    // When `shrunk` is given, a line is added to it for every text set smaller than its style's size.
+    QImage render(const Picture& picture, QStringList* shrunk = nullptr) const;
 
 private:
-    void checkCharacters(const QString& text, const TextStyle& style, const QString& where) const;
+    void checkCharacters(const QString& text, const TextStyle& style, const QStringList& families,
+                         const QString& where) const;
 
     const Layout& m_layout;
     Catalog& m_catalog;

@@ -41,8 +41,8 @@ QStringList loadFonts(const QStringList& paths) {
     for (const QString& path : paths) {
         if (!QFile::exists(path))
             throw RenderError(
-                u"font file %1 is missing (Debian packages fonts-liberation2 and fonts-dejavu-core)"_s.arg(
-                    path));
+                u"font file %1 is missing (Debian packages fonts-liberation2, fonts-dejavu-core and "
+                u"fonts-noto-cjk)"_s.arg(path));
         const int id = QFontDatabase::addApplicationFont(path);
         if (id < 0)
             throw RenderError(u"font file %1 could not be loaded"_s.arg(path));
@@ -53,10 +53,7 @@ QStringList loadFonts(const QStringList& paths) {
 }
 
 void checkFamilies(const Layout& layout, const QStringList& loaded) {
-    QStringList wanted = layout.fallbackFamilies();
-    for (const TextStyle& style : layout.styles())
-        wanted += style.families;
-    for (const QString& family : wanted)
+    for (const QString& family : layout.allFamilies())
         if (!loaded.contains(family))
             throw RenderError(u"layout: font family \"%1\" is not in any --font file (loaded: %2)"_s.arg(
                 family, loaded.join(u", "_s)));
@@ -81,7 +78,9 @@ int run(const QStringList& arguments) {
     const QCommandLineOption qrcOption(u"qrc"_s, u"Resource collection to write."_s, u"file"_s);
     const QCommandLineOption fontOption(u"font"_s, u"Font file to use (repeat; first choice first)."_s,
                                         u"file"_s);
-    parser.addOptions({catalogOption, layoutOption, outputOption, qrcOption, fontOption});
+    const QCommandLineOption shrunkOption(u"report-shrunk"_s,
+                                          u"List the texts set smaller than their style's size."_s);
+    parser.addOptions({catalogOption, layoutOption, outputOption, qrcOption, fontOption, shrunkOption});
     parser.process(arguments);
     for (const auto& option : {catalogOption, layoutOption, outputOption, qrcOption})
         if (!parser.isSet(option))
@@ -99,14 +98,30 @@ int run(const QStringList& arguments) {
 
     PictureRenderer renderer(layout, catalog);
     QStringList names;
+    // Every picture is tried, so that one run names every text that needs shorter wording.
+    QStringList failures;
+    QStringList shrunk;
     for (const Picture& picture : layout.pictures()) {
-        const QImage image = renderer.render(picture);
+        QImage image;
+        try {
+            image = renderer.render(picture, parser.isSet(shrunkOption) ? &shrunk : nullptr);
+        } catch (const RenderError& error) {
+            failures.append(error.message());
+            continue;
+        }
         const QString path = output.filePath(picture.name + u".png"_s);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
             throw RenderError(u"cannot write %1"_s.arg(path));
         names.append(picture.name);
     }
+    for (const QString& line : shrunk)
+        std::printf("%s\n", qUtf8Printable(line));
+    if (!failures.isEmpty())
+        throw RenderError(
+            u"%1: %2 picture(s) could not be rendered:\n  %3"_s.arg(QFileInfo(catalogPath).fileName())
+                .arg(failures.size())
+                .arg(failures.join(u"\n  "_s)));
     for (const QString& key : catalog.unusedKeys())
         std::fprintf(stderr, "orvane-render-texts: warning: %s: key \"%s\" is used by no picture\n",
                      qUtf8Printable(QFileInfo(catalogPath).fileName()), qUtf8Printable(key));

@@ -61,6 +61,10 @@ public:
     void InternetSettingBG0IBMouseMove();
     void NetworkStatusBG0IBMouseMove();
 
+    // --- Wireless step (WirelessStep.cpp, beside ShowWirelessStep): fills the security list with the
+    // three entries of the session's language and selects the first; empty for an unknown language.
+    void FillSecurityList();
+
     // --- Controls, named as in the window design.
     QWidget* InstallDevicePL = nullptr;
     QWidget* NetworkStatusPL = nullptr;

@@ -1,7 +1,8 @@
 // Checks the language resource files as the wizard uses them: every picture is there under its name,
 // has the size of the control that shows it, keeps its words off its edges and off the places where
-// the program puts edit boxes, radio buttons and error marks. Also checks that the renderer refuses
-// a text that does not fit instead of cutting it.
+// the program puts edit boxes, radio buttons and error marks. Checks that every catalogue holds the
+// texts of the English one, and that the renderer refuses a text that does not fit instead of cutting
+// it.
 //
 // Usage: catalog_test [folder with the Res<CODE>.rcc files]
 
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QResource>
 #include <QSet>
@@ -26,8 +29,12 @@ namespace {
 QString g_languageDir = QStringLiteral(ORVANE_LANGUAGE_DIR);
 QSet<QString> g_registered;
 
-// The language files the build produces. Add a code here when its catalogue is added.
-const char* const kLanguages[] = {"EN"};
+// The language files the build produces, in the order of the wizard's language numbers.
+const char* const kLanguages[] = {"EN", "FR", "GE", "IT", "SP", "SC", "TC", "NO",
+                                  "DK", "FL", "HU", "PT", "SE", "FI", "Cz", "GK"};
+
+// Words must keep this many rows and columns from every edge of their picture.
+constexpr int kEdge = 2;
 
 constexpr QRgb kWhite = qRgb(255, 255, 255);
 constexpr QRgb kSidebar = qRgb(234, 242, 247);
@@ -190,13 +197,37 @@ TEST_P(LanguagePicture, HoldsWordsAndKeepsThemOffItsEdges) {
     ASSERT_FALSE(image.isNull()) << text(path);
     EXPECT_GT(inkIn(image, image.rect()), 20) << "the picture is blank";
     if (room.kind == Kind::ButtonFace)
-        return; // a button face is drawn to its edges
+        return; // a button face is drawn to its edges; its border is checked below
     const int w = image.width();
     const int h = image.height();
-    EXPECT_EQ(anythingIn(image, QRect(0, 0, w, 1)), 0) << "top row";
-    EXPECT_EQ(anythingIn(image, QRect(0, h - 1, w, 1)), 0) << "bottom row";
-    EXPECT_EQ(anythingIn(image, QRect(0, 0, 1, h)), 0) << "left column";
-    EXPECT_EQ(anythingIn(image, QRect(w - 1, 0, 1, h)), 0) << "right column";
+    EXPECT_EQ(anythingIn(image, QRect(0, 0, w, kEdge)), 0) << "top rows";
+    EXPECT_EQ(anythingIn(image, QRect(0, h - kEdge, w, kEdge)), 0) << "bottom rows";
+    EXPECT_EQ(anythingIn(image, QRect(0, 0, kEdge, h)), 0) << "left columns";
+    EXPECT_EQ(anythingIn(image, QRect(w - kEdge, 0, kEdge, h)), 0) << "right columns";
+}
+
+// A button face is a rounded box with a 1-pixel outline; its words keep off the outline: the rows and
+// columns just inside it, away from the rounded corners, hold the face's fill colour only.
+TEST_P(LanguagePicture, ButtonWordsKeepOffTheOutline) {
+    const Room& room = std::get<1>(GetParam());
+    if (room.kind != Kind::ButtonFace)
+        GTEST_SKIP() << "not a button face";
+    const QImage image(path);
+    ASSERT_FALSE(image.isNull()) << text(path);
+    const int w = image.width();
+    const int h = image.height();
+    const int corner = 8; // clear of the largest corner radius (6) and its antialiasing
+    const QRgb fill = image.pixel(1, h / 2);
+    const QRect inside[] = {
+        QRect(corner, 1, w - 2 * corner, kEdge),             // below the top outline
+        QRect(corner, h - 1 - kEdge, w - 2 * corner, kEdge), // above the bottom outline
+        QRect(1, corner, kEdge, h - 2 * corner),             // right of the left outline
+        QRect(w - 1 - kEdge, corner, kEdge, h - 2 * corner), // left of the right outline
+    };
+    for (const QRect& band : inside)
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                ASSERT_EQ(image.pixel(x, y), fill) << "ink at " << x << "," << y << " inside the outline";
 }
 
 std::string pictureTestName(const testing::TestParamInfo<std::tuple<const char*, Room>>& info) {
@@ -437,6 +468,108 @@ INSTANTIATE_TEST_SUITE_P(Catalog, KeyRules,
                          });
 
 // ---------------------------------------------------------------------------------------------------
+// The catalogues: each holds the texts of every key of the English one, none empty, and its
+// "_language" names the language in English.
+
+struct CatalogueCase {
+    const char* file;
+    const char* language;
+};
+
+const CatalogueCase kCatalogues[] = {
+    {"fr.json", "French"},
+    {"ge.json", "German"},
+    {"it.json", "Italian"},
+    {"sp.json", "Spanish"},
+    {"sc.json", "Simplified Chinese"},
+    {"tc.json", "Traditional Chinese"},
+    {"no.json", "Norwegian"},
+    {"dk.json", "Danish"},
+    {"fl.json", "Dutch"},
+    {"hu.json", "Hungarian"},
+    {"pt.json", "Portuguese"},
+    {"se.json", "Swedish"},
+    {"fi.json", "Finnish"},
+    {"cz.json", "Czech"},
+    {"gk.json", "Greek"},
+};
+
+void PrintTo(const CatalogueCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+QJsonObject readCatalogue(const char* file) {
+    QFile json(QDir(QStringLiteral(ORVANE_CATALOG_DIR)).filePath(QLatin1StringView(file)));
+    if (!json.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << text(json.fileName());
+        return {};
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.readAll(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << file << ": " << text(error.errorString());
+    EXPECT_TRUE(document.isObject()) << file;
+    return document.object();
+}
+
+class Catalogue : public testing::TestWithParam<CatalogueCase> {};
+
+TEST_P(Catalogue, HasExactlyTheKeysOfTheEnglishOneAndNoEmptyText) {
+    const CatalogueCase& c = GetParam();
+    const QJsonObject english = readCatalogue("en.json");
+    const QJsonObject catalogue = readCatalogue(c.file);
+    ASSERT_FALSE(english.isEmpty());
+    ASSERT_FALSE(catalogue.isEmpty());
+    for (const QString& key : english.keys())
+        EXPECT_TRUE(catalogue.contains(key)) << c.file << " lacks \"" << text(key) << "\"";
+    for (auto it = catalogue.begin(); it != catalogue.end(); ++it) {
+        EXPECT_TRUE(english.contains(it.key()))
+            << c.file << ": \"" << text(it.key()) << "\" is not in en.json";
+        EXPECT_TRUE(it.value().isString()) << c.file << ": \"" << text(it.key()) << "\" is not a text";
+        EXPECT_FALSE(it.value().toString().trimmed().isEmpty())
+            << c.file << ": the text of \"" << text(it.key()) << "\" is empty";
+    }
+    EXPECT_EQ(text(catalogue.value("_language"_L1).toString()), c.language);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, Catalogue, testing::ValuesIn(kCatalogues), [](const auto& param) {
+    std::string name = param.param.language;
+    std::erase(name, ' ');
+    return name;
+});
+
+// The two Chinese catalogues are written in their own script: characters common in this wizard's
+// wording that exist in only one of the two scripts must not turn up in the other catalogue.
+struct ScriptCase {
+    const char* file;
+    const char16_t* foreignCharacters;
+};
+
+const ScriptCase kScripts[] = {
+    {"sc.json", u"網絡設連輸碼戶稱請檢這為們電腦線鐘統務選開關啟沒無時將對擊"},
+    {"tc.json", u"网络设连输码户称请检这为们电脑线钟统务选开关启没无时将对击"},
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+class ChineseScript : public testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ChineseScript, HoldsNoCharacterOfTheOtherScript) {
+    const ScriptCase& c = GetParam();
+    const QJsonObject catalogue = readCatalogue(c.file);
+    ASSERT_FALSE(catalogue.isEmpty());
+    const QString foreign = QString::fromUtf16(c.foreignCharacters);
+    for (auto it = catalogue.begin(); it != catalogue.end(); ++it)
+        for (const QChar character : it.value().toString())
+            EXPECT_FALSE(foreign.contains(character))
+                << c.file << ": \"" << text(it.key()) << "\" has " << text(QString(character));
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, ChineseScript, testing::ValuesIn(kScripts),
+                         [](const auto& param) { return std::string(param.param.file).substr(0, 2); });
+
+// ---------------------------------------------------------------------------------------------------
 // The renderer on a made-up catalogue and layout.
 
 struct RendererCase {
@@ -444,7 +577,8 @@ struct RendererCase {
     const char* catalog; // JSON
     const char* boxRect; // JSON list: the text box of the single picture "TINY" (60 x 24)
     bool succeeds;
-    const char* errorMentions; // besides the picture name
+    const char* errorMentions;           // besides the picture name
+    const char* languageFamilies = "{}"; // JSON object: the layout's fonts per language
 };
 
 const RendererCase kRendererCases[] = {
@@ -458,6 +592,11 @@ const RendererCase kRendererCases[] = {
      "U+4e2d"},
     {"BoxOutsideThePictureIsRefused", R"({"_language": "Test", "T": "Fits"})", "[30, 2, 56, 20]", false,
      "outside"},
+    // A language's own fonts are used for its catalogue, and for no other.
+    {"LanguageFontsSetTheirLanguage", R"({"_language": "Test", "T": "\u4e2d\u6587"})", "[2, 2, 56, 20]", true,
+     "", R"({"Test": ["Noto Sans CJK SC"]})"},
+    {"LanguageFontsServeOnlyTheirLanguage", R"({"_language": "Other", "T": "\u4e2d\u6587"})",
+     "[2, 2, 56, 20]", false, "U+4E2D", R"({"Test": ["Noto Sans CJK SC"]})"},
 };
 
 void PrintTo(const RendererCase& c, std::ostream* os) {
@@ -470,11 +609,11 @@ TEST_P(Renderer, RendersOrRefusesNamingThePicture) {
     const RendererCase& c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString layout =
-        uR"({"styles": {"s": {"family": "Liberation Sans", "size": 13, "minSize": 11, "color": "#333333"}},
+    const QString layout = uR"({"languageFamilies": %2,
+             "styles": {"s": {"family": "Liberation Sans", "size": 13, "minSize": 11, "color": "#333333"}},
              "pictures": {"TINY": {"size": [60, 24], "background": "#ffffff",
                "elements": [{"type": "text", "rect": %1, "key": "T", "style": "s"}]}}})"_s.arg(
-            QLatin1StringView(c.boxRect));
+        QLatin1StringView(c.boxRect), QLatin1StringView(c.languageFamilies));
     auto write = [&](const QString& name, const QByteArray& data) {
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -126,9 +126,8 @@ struct Snapshotter {
               u"ISTELIAPL", u"ISSTEP2MSG");
 
         const auto wireless = [this](bool wrongKey) {
-            form.WLANSecurityCB->clear();
-            form.WLANSecurityCB->addItems(
-                {QStringLiteral("Disable"), QStringLiteral("64 Bit"), QStringLiteral("WPA-PSK")});
+            // The language's own entries, with WPA-PSK chosen.
+            form.FillSecurityList();
             form.WLANSecurityCB->setCurrentIndex(2);
             if (form.WLANCHCB->count() == 0) {
                 for (int channel = 1; channel <= 13; ++channel) {
