@@ -1,4 +1,5 @@
 // The configuration commands' texts, byte for byte, and the refusal of a command that would not fit.
+#include "WanFormFixture.h"
 #include "router/RouterCommandText.h"
 
 #include <gtest/gtest.h>
@@ -7,35 +8,6 @@ namespace {
 
 const std::string kRouter = "http://192.168.0.1";
 
-WanSettingsForm FilledForm() {
-    WanSettingsForm form;
-    form.StaticIPEB = "10.0.0.2";
-    form.StaticMaskEB = "255.255.255.0";
-    form.StaticGatewayEB = "10.0.0.1";
-    form.StaticDNS1EB = "10.0.0.53";
-    form.StaticDNS2EB = "10.0.0.54";
-    form.PPPoEUsernameEB = "jane doe";
-    form.PPPoEPasswordEB = "a&b=c d%e-f.g_h";
-    form.ISWANPPPoEServiceEB = "isp";
-    form.ISWANPPTPIPEB = "10.1.0.2";
-    form.ISWANPPTPMaskEB = "255.0.0.0";
-    form.ISWANPPTPServerIPEB = "10.1.0.1";
-    form.ISWANPPTPAccountEB = "pptp@isp";
-    form.ISWANPPTPPasswordEB = "p?p";
-    form.ISWANL2TPIPEB = "0.0.0.0";
-    form.ISWANL2TPMaskEB = "0.0.0.0";
-    form.ISWANL2TPGatewayEB = "0.0.0.0";
-    form.ISWANL2TPServerIPEB = "10.2.0.1";
-    form.ISWANL2TPAccountEB = "l2tp";
-    form.ISWANL2TPPasswordEB = "x#y";
-    form.ISWANBigPondAccountEB = "bp";
-    form.ISWANBigPondPasswordEB = "b+p";
-    form.ISWANBigPondServerEB = "login server";
-    form.ISWANTeliaUsernameEB = "telia/user";
-    form.ISWANTeliaPasswordEB = "t:p";
-    return form;
-}
-
 TEST(BuildWanCommand, EveryConnectionTypeByteForByte) {
     const std::pair<int, std::string> cases[] = {
         {1, "/cgi-bin/prim?rc=@&rf=0008&rd=brevant&Wt=0100&lf=0037&ai=0&DF01=x"},
@@ -43,23 +15,24 @@ TEST(BuildWanCommand, EveryConnectionTypeByteForByte) {
          "/cgi-bin/prim?rc=@&rf=0008&rd=brevant&Wt=0000&lf=003F&ai=0&WI=10.0.0.2&WN=255.255.255.0&WG=10.0.0.1"
          "&ID00=10.0.0.53&ID01=10.0.0.54"},
         {3, "/cgi-bin/prim?rc=@&rf=0008&rd=brevant&lf=0037&ai=0&Wt=0200&IU0=jane%20doe"
-            "&IW0=a%26b%3Dc%20d%25e-f.g_h&IT0=isp"},
+            "&IW0=a%26b%3Dc%20d%25e-f.g_h&IT0="},
         {4, "/cgi-bin/prim?rc=@&rf=1000&rd=brevant&Wt=0300&lf=0037&ai=0&WI=10.1.0.2&WN=255.0.0.0&WG=10.1.0.1"
-            "&IU0=pptp%40isp&IW0=p%3Fp"},
+            "&IU0=pptp%40isp&IW0=p%2520p"},
         {5, "/cgi-bin/prim?rc=@&rf=4000&rd=brevant&Wt=0700&lf=0037&ai=0&WI=0.0.0.0&WN=0.0.0.0&WG=0.0.0.0"
-            "&DI0=10.2.0.1&IU0=l2tp&IW0=x%23y"},
+            "&DI0=10.2.0.1&IU0=l2tp&IW0=x%23y%3Fz"},
         {6, "/cgi-bin/prim?rc=@&rf=2000&rd=brevant&Wt=0101&lf=0037&ai=0&DF01=x&IU0=bp&IW0=b%2Bp"
             "&IT0=login%20server"},
-        {7, "/cgi-bin/prim?rc=@&rf=8000&rd=brevant&Wt=0104&lf=0037&ai=0&DF01=x&IU0=telia%2Fuser&IW0=t%3Ap"},
+        {7, "/cgi-bin/"
+            "prim?rc=@&rf=8000&rd=brevant&Wt=0104&lf=0037&ai=0&DF01=x&IU0=telia%2Fuser&IW0=t%3Ap%3B%22q%22"},
     };
     for (const auto& [type, text] : cases) {
-        const RouterCommand command = BuildWanCommand(kRouter, type, FilledForm());
+        const RouterCommand command = BuildWanCommand(kRouter, type, FilledWanForm());
         EXPECT_TRUE(command.built) << type;
         EXPECT_EQ(command.text, kRouter + text) << type;
         EXPECT_EQ(command.waitMs, 2000U);
     }
     for (const int type : {0, 8, -1}) {
-        const RouterCommand command = BuildWanCommand(kRouter, type, FilledForm());
+        const RouterCommand command = BuildWanCommand(kRouter, type, FilledWanForm());
         EXPECT_FALSE(command.built);
         EXPECT_EQ(command.text, "");
         EXPECT_EQ(command.tooLongField, "");
@@ -95,7 +68,7 @@ TEST(BuildRebootCommand, IsTheBareQuestionMark) {
 }
 
 TEST(RouterCommand, TooLongIsRefusedWholeAndNamesTheBoxToShorten) {
-    WanSettingsForm form = FilledForm();
+    WanSettingsForm form = FilledWanForm();
     // 42 escapes make 126 characters, which fit the value buffer; 43 do not.
     form.PPPoEPasswordEB = std::string(43, '&');
     RouterCommand command = BuildWanCommand(kRouter, 3, form);
@@ -104,7 +77,7 @@ TEST(RouterCommand, TooLongIsRefusedWholeAndNamesTheBoxToShorten) {
     EXPECT_EQ(command.tooLongField, "PPPoEPasswordEB");
 
     // Each value fits its buffer, together they pass 255 characters.
-    form = FilledForm();
+    form = FilledWanForm();
     form.PPPoEUsernameEB = std::string(60, 'u');
     form.PPPoEPasswordEB = std::string(40, '%');
     command = BuildWanCommand(kRouter, 3, form);

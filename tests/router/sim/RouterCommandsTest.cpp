@@ -3,6 +3,7 @@
 
 #include "app/SessionState.h"
 #include "router/RouterPages.h"
+#include "router/WanFormFixture.h"
 #include "support/RouterSimulator.h"
 
 #include <QElapsedTimer>
@@ -13,35 +14,6 @@ using testsupport::RouterSimulator;
 namespace {
 
 using Query = std::vector<std::pair<QString, QString>>;
-
-WanSettingsForm Form() {
-    WanSettingsForm form;
-    form.StaticIPEB = "10.0.0.2";
-    form.StaticMaskEB = "255.255.255.0";
-    form.StaticGatewayEB = "10.0.0.1";
-    form.StaticDNS1EB = "10.0.0.53";
-    form.StaticDNS2EB = "10.0.0.54";
-    form.PPPoEUsernameEB = "jane doe";
-    form.PPPoEPasswordEB = "a&b=c d%e-f.g_h";
-    form.ISWANPPPoEServiceEB = "";
-    form.ISWANPPTPIPEB = "10.1.0.2";
-    form.ISWANPPTPMaskEB = "255.0.0.0";
-    form.ISWANPPTPServerIPEB = "10.1.0.1";
-    form.ISWANPPTPAccountEB = "pptp@isp";
-    form.ISWANPPTPPasswordEB = "p%20p";
-    form.ISWANL2TPIPEB = "0.0.0.0";
-    form.ISWANL2TPMaskEB = "0.0.0.0";
-    form.ISWANL2TPGatewayEB = "0.0.0.0";
-    form.ISWANL2TPServerIPEB = "10.2.0.1";
-    form.ISWANL2TPAccountEB = "l2tp";
-    form.ISWANL2TPPasswordEB = "x#y?z";
-    form.ISWANBigPondAccountEB = "bp";
-    form.ISWANBigPondPasswordEB = "b+p";
-    form.ISWANBigPondServerEB = "login server";
-    form.ISWANTeliaUsernameEB = "telia/user";
-    form.ISWANTeliaPasswordEB = "t:p;\"q\"";
-    return form;
-}
 
 Query Pairs(std::initializer_list<std::pair<const char*, const char*>> pairs) {
     Query query;
@@ -65,7 +37,7 @@ TEST_P(WanCommand, ArrivesDecodedAsTheUserTypedIt) {
     Session().RouterUrl = router.Url();
     Session().AdminPassword = "secret";
     Session().WanType = GetParam().wanType;
-    ASSERT_TRUE(SendWanSettings(Form()));
+    ASSERT_TRUE(SendWanSettings(FilledWanForm()));
     const std::vector<QJsonObject> requests = router.Requests();
     ASSERT_EQ(requests.size(), 1U);
     EXPECT_EQ(requests[0].value(QStringLiteral("path")).toString(), QStringLiteral("/cgi-bin/prim"));
@@ -212,9 +184,9 @@ TEST(RouterCommands, ACommandThatCannotBeBuiltIsNotSent) {
     Session().RouterUrl = router.Url();
     Session().AdminPassword = "secret";
     Session().WanType = 0;
-    EXPECT_FALSE(SendWanSettings(Form()));
+    EXPECT_FALSE(SendWanSettings(FilledWanForm()));
     Session().WanType = 3;
-    WanSettingsForm form = Form();
+    WanSettingsForm form = FilledWanForm();
     form.PPPoEPasswordEB = std::string(60, '&');
     EXPECT_FALSE(SendWanSettings(form));
     EXPECT_FALSE(SendWirelessSettings({"net", "6", 2, std::string(63, '%')}));
