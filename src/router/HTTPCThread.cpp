@@ -106,30 +106,32 @@ bool THTTPCThread::ReplaceSocket(int socket) {
 
 bool THTTPCThread::Connect(std::string_view url) {
     const std::optional<UrlParts> parts = SplitUrl(url);
-    if (!parts) {
-        return false;
-    }
-    const std::optional<in_addr> address = HostAddress(*parts);
+    return parts && OpenConnection(*parts) >= 0;
+}
+
+int THTTPCThread::OpenConnection(const UrlParts& parts) {
+    const std::optional<in_addr> address = HostAddress(parts);
     if (!address) {
-        return false;
+        return -1;
     }
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0 || !ReplaceSocket(socket)) {
-        return false;
+        return -1;
     }
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
-    peer.sin_port = htons(parts->port);
+    peer.sin_port = htons(parts.port);
     peer.sin_addr = *address;
     int result = 0;
     do {
         result = ::connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
     } while (result != 0 && errno == EINTR && !m_stopRequested.load());
-    return result == 0;
+    // The descriptor stays with the object until the next request or the end of the worker.
+    return result == 0 ? socket : -1;
 }
 
-bool THTTPCThread::Fetch(int socket) {
-    const std::string request = BuildRequest(SplitUrl(m_url)->path, m_credentials);
+bool THTTPCThread::Fetch(int socket, const std::string& path) {
+    const std::string request = BuildRequest(path, m_credentials);
     std::size_t sent = 0;
     while (sent < request.size()) {
         const ssize_t count = ::send(socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
@@ -175,14 +177,11 @@ void THTTPCThread::Execute() {
             break;
         }
         ReplaceSocket(-1);
-        bool ok = m_credentialsFit && Connect(m_url);
-        if (ok) {
-            int socket = -1;
-            {
-                const std::lock_guard lock(m_socketMutex);
-                socket = m_socket;
-            }
-            ok = socket >= 0 && Fetch(socket);
+        const std::optional<UrlParts> parts = SplitUrl(m_url);
+        bool ok = false;
+        if (parts && m_credentialsFit) {
+            const int socket = OpenConnection(*parts);
+            ok = socket >= 0 && Fetch(socket, parts->path);
         }
         m_succeeded.store(ok, std::memory_order_release);
         m_command.store(Idle);

@@ -60,7 +60,9 @@ private:
 
     THTTPCThread() = default;
     void Execute();
-    bool Fetch(int socket);
+    // Opens a connection to the parts' host and port; the connected descriptor, or -1.
+    int OpenConnection(const UrlParts& parts);
+    bool Fetch(int socket, const std::string& path);
     // Swaps the open descriptor for `socket` (-1 for none) and closes the old one; false, with
     // `socket` closed, when Stop() has already been called.
     bool ReplaceSocket(int socket);

@@ -22,11 +22,23 @@ std::shared_ptr<THTTPCThread>& CurrentRequest(RequestGroup group) {
     return g_currentRequest.at(static_cast<std::size_t>(group));
 }
 
-void StopCurrentRequest(RequestGroup group) {
+// Stops and forgets the group's previous request, then starts a fresh worker as the group's current one.
+std::shared_ptr<THTTPCThread> StartRequest(RequestGroup group) {
     std::shared_ptr<THTTPCThread>& current = CurrentRequest(group);
     if (current) {
         current->Stop();
-        current.reset();
+    }
+    current = THTTPCThread::Create();
+    current->Resume();
+    return current;
+}
+
+// Stops the operation's own request. A handler that ran during the wait may have started a newer
+// request of the group; that one stays the group's current request.
+void FinishRequest(RequestGroup group, const std::shared_ptr<THTTPCThread>& request) {
+    request->Stop();
+    if (CurrentRequest(group) == request) {
+        CurrentRequest(group).reset();
     }
 }
 
@@ -44,22 +56,14 @@ bool Fail(bool& pageErrorPending, int code) {
 
 bool RunRouterRequest(RequestGroup group, std::string_view url, std::string_view password,
                       std::uint32_t waitMs, std::string* answer) {
-    StopCurrentRequest(group);
-    const std::shared_ptr<THTTPCThread> request = THTTPCThread::Create();
-    CurrentRequest(group) = request;
-    request->Resume();
+    const std::shared_ptr<THTTPCThread> request = StartRequest(group);
     request->PostRequest(url, kAdminUser, password);
     PumpDelay(waitMs);
     const bool succeeded = request->Succeeded();
     if (succeeded && answer != nullptr) {
         *answer = request->CopyResponse();
     }
-    // A handler that ran during the wait may have started a newer request of the group; only this
-    // operation's own request is stopped here.
-    request->Stop();
-    if (CurrentRequest(group) == request) {
-        CurrentRequest(group).reset();
-    }
+    FinishRequest(group, request);
     return succeeded;
 }
 
@@ -134,12 +138,8 @@ bool ReadRouterPage(std::string_view url, std::string_view password, std::string
 }
 
 bool TestProxyReach(std::string_view proxyUrl) {
-    StopCurrentRequest(RequestGroup::NetworkStatus);
-    const std::shared_ptr<THTTPCThread> probe = THTTPCThread::Create();
-    CurrentRequest(RequestGroup::NetworkStatus) = probe;
-    probe->Resume();
+    const std::shared_ptr<THTTPCThread> probe = StartRequest(RequestGroup::NetworkStatus);
     const bool reached = probe->Connect(proxyUrl);
-    probe->Stop();
-    CurrentRequest(RequestGroup::NetworkStatus).reset();
+    FinishRequest(RequestGroup::NetworkStatus, probe);
     return reached;
 }

@@ -30,29 +30,17 @@ std::optional<std::string> EncodeBase64(std::string_view text) {
     }
     std::string out;
     out.reserve(encodedLength);
-    std::size_t i = 0;
-    for (; i + 3 <= text.size(); i += 3) {
-        const std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) << 16 |
-                                    static_cast<std::uint32_t>(static_cast<unsigned char>(text[i + 1])) << 8 |
-                                    static_cast<unsigned char>(text[i + 2]);
-        out += kBase64Alphabet[(group >> 18) & 0x3F];
-        out += kBase64Alphabet[(group >> 12) & 0x3F];
-        out += kBase64Alphabet[(group >> 6) & 0x3F];
-        out += kBase64Alphabet[group & 0x3F];
-    }
-    const std::size_t rest = text.size() - i;
-    if (rest == 1) {
-        const std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) << 16;
-        out += kBase64Alphabet[(group >> 18) & 0x3F];
-        out += kBase64Alphabet[(group >> 12) & 0x3F];
-        out += "==";
-    } else if (rest == 2) {
-        const std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])) << 16 |
-                                    static_cast<std::uint32_t>(static_cast<unsigned char>(text[i + 1])) << 8;
-        out += kBase64Alphabet[(group >> 18) & 0x3F];
-        out += kBase64Alphabet[(group >> 12) & 0x3F];
-        out += kBase64Alphabet[(group >> 6) & 0x3F];
-        out += '=';
+    // Three bytes at a time, first byte in the high bits; a last group of one or two bytes gives two
+    // or three characters and is padded with "=".
+    for (std::size_t i = 0; i < text.size(); i += 3) {
+        const std::size_t bytes = std::min<std::size_t>(3, text.size() - i);
+        std::uint32_t group = 0;
+        for (std::size_t b = 0; b < 3; ++b) {
+            group = group << 8 | (b < bytes ? static_cast<unsigned char>(text[i + b]) : 0U);
+        }
+        for (std::size_t c = 0; c < 4; ++c) {
+            out += c <= bytes ? kBase64Alphabet[(group >> (18 - 6 * c)) & 0x3F] : '=';
+        }
     }
     return out;
 }

@@ -1,6 +1,5 @@
 #include "RouterSimulator.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,41 +8,21 @@ namespace testsupport {
 
 RouterSimulator::RouterSimulator(const QString& password, const QStringList& options) {
     SetScenario({});
-    QStringList arguments{QStringLiteral("--listen"),   QStringLiteral("127.0.0.1"),
-                          QStringLiteral("--port"),     QStringLiteral("0"),
-                          QStringLiteral("--udp-port"), QStringLiteral("0"),
-                          QStringLiteral("--password"), password,
-                          QStringLiteral("--log"),      dir_.filePath(QStringLiteral("requests.jsonl")),
-                          QStringLiteral("--scenario"), dir_.filePath(QStringLiteral("scenario"))};
-    arguments += options;
-    process_.start(QStringLiteral(ORVANE_TEST_ROUTERSIM), arguments);
-    const QDeadlineTimer deadline(20000);
-    QByteArray output;
-    while (!output.contains('\n') && !deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
-        process_.waitForReadyRead(100);
-        output += process_.readAllStandardOutput();
-    }
-    const QList<QByteArray> words = output.trimmed().split(' ');
-    if (words.size() == 3 && words[0] == "OK") {
-        httpPort_ = static_cast<quint16>(words[1].toUInt());
-        udpPort_ = static_cast<quint16>(words[2].toUInt());
-    } else {
-        errors_ = QString::fromUtf8(output + process_.readAllStandardError());
-    }
+    process_ = std::make_unique<SimulatorProcess>(
+        QStringList{QStringLiteral("--password"), password, QStringLiteral("--log"),
+                    dir_.filePath(QStringLiteral("requests.jsonl")), QStringLiteral("--scenario"),
+                    dir_.filePath(QStringLiteral("scenario"))} +
+        options);
 }
 
-RouterSimulator::~RouterSimulator() {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-    }
+RouterSimulator::~RouterSimulator() = default;
+
+QString RouterSimulator::Errors() const {
+    return process_->startLine() + u'\n' + QString::fromUtf8(process_->errorOutput());
 }
 
 std::string RouterSimulator::Url() const {
-    return "http://127.0.0.1:" + std::to_string(httpPort_);
+    return "http://127.0.0.1:" + std::to_string(HttpPort());
 }
 
 void RouterSimulator::SetScenario(const QStringList& lines) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "routersim/SimulatorProcess.h"
+
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,11 +24,11 @@ public:
     RouterSimulator(const RouterSimulator&) = delete;
     RouterSimulator& operator=(const RouterSimulator&) = delete;
 
-    bool Started() const { return httpPort_ != 0; }
-    // What the simulator wrote on its error output when it did not start.
-    QString Errors() const { return errors_; }
-    quint16 HttpPort() const { return httpPort_; }
-    quint16 UdpPort() const { return udpPort_; }
+    bool Started() const { return process_->started(); }
+    // Why the simulator did not start: its first line or what it wrote on its error output.
+    QString Errors() const;
+    quint16 HttpPort() const { return process_->httpPort(); }
+    quint16 UdpPort() const { return process_->udpPort(); }
     // "http://127.0.0.1:<port>", as the wizard writes a router's URL.
     std::string Url() const;
 
@@ -41,10 +43,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QProcess process_;
-    quint16 httpPort_ = 0;
-    quint16 udpPort_ = 0;
-    QString errors_;
+    std::unique_ptr<SimulatorProcess> process_;
 };
 
 } // namespace testsupport
