@@ -14,6 +14,11 @@ packages=(
   libgtest-dev libgmock-dev curl clang libclang-rt-14-dev
   # a virtual display for running the wizard where no desktop is at hand
   xvfb xauth
+  # the PC's network: rtnetlink (libnl), NetworkManager over D-Bus, file capabilities for the probes
+  libnl-route-3-dev dbus libcap2-bin
+  # the simulated home network of the tests and the demo: namespaces, a DHCP server, sysctl, and a
+  # NetworkManager stand-in on a private bus
+  iproute2 dnsmasq-base procps dbus-daemon python3-dbusmock python3-dbus
 )
 
 missing=()

@@ -1,0 +1,1 @@
+#include "netprobe/ICMP.h"

@@ -1,0 +1,3 @@
+#include "netprobe/SwitchToDhcp.h"
+
+void SwitchAdapterToDhcp() {}

@@ -1,0 +1,1 @@
+#include "netprobe/UDPListener.h"
