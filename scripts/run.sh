@@ -1,11 +1,42 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the wizard and starts it on this desktop.
+# Installs what is missing, builds the wizard and the router simulator, and shows the wizard on this
+# desktop inside the simulated home network: the wizard runs in the namespace pc, the simulator and
+# a DHCP server in rtr (see scripts/homenet.sh). The network is removed when the wizard ends.
+# Needs root (network namespaces); started with sudo, the wizard itself runs as the desktop user
+# with only the two capabilities the installed program has. Arguments go to the wizard (e.g. -FR).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/install-deps.sh"
-"$here/scripts/build.sh" "$here/build" -DORVANE_BUILD_TESTS=OFF
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No desktop display was found (DISPLAY is not set); run this from a terminal on the desktop." >&2
-  exit 1
+build=${ORVANE_BUILD_DIR:-$here/build}
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "The demo builds a simulated home network (network namespaces with a router simulator and a" >&2
+    echo "DHCP server), which needs root. Run it as: sudo $0 $*" >&2
+    exit 1
 fi
-exec "$here/build/bin/orvane-wizard" "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No desktop display was found (neither DISPLAY nor WAYLAND_DISPLAY is set). Run this from a" >&2
+    echo "terminal on the desktop; with sudo, keep the display: sudo --preserve-env=DISPLAY,XAUTHORITY,WAYLAND_DISPLAY,XDG_RUNTIME_DIR $0" >&2
+    exit 1
+fi
+
+"$here/scripts/install-deps.sh"
+if [ -z "${ORVANE_BUILD_DIR:-}" ]; then
+    "$here/scripts/build.sh" "$build" -DORVANE_BUILD_TESTS=OFF
+fi
+
+# Run the wizard as the user who called sudo, with its display's credentials and the capabilities
+# for the DHCP probe (port 68) and raw ICMP echo; as root when root called it directly.
+as_user=()
+if [ -n "${SUDO_UID:-}" ] && [ "${SUDO_UID}" != 0 ]; then
+    user_home=$(getent passwd "$SUDO_UID" | cut -d: -f6)
+    if [ -n "${DISPLAY:-}" ] && [ -z "${XAUTHORITY:-}" ] && [ -f "$user_home/.Xauthority" ]; then
+        export XAUTHORITY=$user_home/.Xauthority
+    fi
+    capabilities=+net_raw,+net_bind_service
+    as_user=(setpriv --reuid="$SUDO_UID" --regid="$SUDO_GID" --init-groups
+             --inh-caps="$capabilities" --ambient-caps="$capabilities"
+             env HOME="$user_home" USER="$SUDO_USER" LOGNAME="$SUDO_USER")
+fi
+
+exec "$here/scripts/homenet.sh" run --routersim "$build/bin/orvane-routersim" --dhcp -- \
+    ${as_user[@]+"${as_user[@]}"} "$build/bin/orvane-wizard" "$@"

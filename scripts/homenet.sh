@@ -1,0 +1,575 @@
+#!/usr/bin/env bash
+# The simulated home network of the tests and the demo: three network namespaces joined by veth pairs,
+#
+#   pc 192.168.0.100/24 -- 192.168.0.1/24 rtr 10.0.0.2/24 -- 10.0.0.1/24 isp (+10.0.0.53, +10.0.0.99)
+#
+# with the router simulator and a DHCP server (dnsmasq) in rtr on request. Every name carries a
+# suffix of the run's own, so that runs side by side never meet; everything a network started is
+# stopped when it is taken down. Needs root. See --help.
+set -euo pipefail
+
+readonly PC_ADDR=192.168.0.100
+readonly RTR_LAN_ADDR=192.168.0.1
+readonly RTR_WAN_ADDR=10.0.0.2
+readonly ISP_ADDR=10.0.0.1
+readonly DNS_ADDR=10.0.0.53
+readonly PROBE_ADDR=10.0.0.99
+readonly DHCP_RANGE=192.168.0.150,192.168.0.199,255.255.255.0,10m
+
+SCRIPT_PATH=$(readlink -f "${BASH_SOURCE[0]}")
+readonly SCRIPT_PATH
+# Per-network state (pid files, logs, the lease file) lives under a root that only root may write.
+STATE_ROOT=${HOMENET_STATE_ROOT:-/run/orvane-homenet}
+readonly STATE_ROOT
+
+usage() {
+    cat <<EOF
+Usage: ${0##*/} COMMAND [ARGS]
+
+The simulated home network (network namespaces pc-SFX, rtr-SFX and isp-SFX):
+
+  pc  $PC_ADDR/24 -- $RTR_LAN_ADDR/24  rtr  $RTR_WAN_ADDR/24 -- $ISP_ADDR/24  isp (+$DNS_ADDR, +$PROBE_ADDR)
+
+pc's default route goes via $RTR_LAN_ADDR, rtr forwards, isp routes 192.168.0.0/24 back via
+$RTR_WAN_ADDR. SFX is 1 to 8 lower-case letters or digits. Every command needs root.
+
+Commands:
+  run [OPTIONS] -- CMD [ARGS...]
+        Sets up a network with a fresh suffix, runs CMD inside pc with the HOMENET_* variables (see
+        'env'), and takes the network down again when CMD ends, fails, or this script gets SIGINT,
+        SIGTERM or SIGHUP. Exits with CMD's status; 125 when the network could not be set up; 124
+        when CMD ran out of time. Networks of earlier runs whose owner died are removed first.
+  up SFX [OPTIONS]
+        Sets up the network SFX. Fails, changing nothing, when any part of SFX exists already.
+  down SFX
+        Stops every process in the namespaces of SFX and removes them and SFX's state. Quiet and
+        successful when SFX does not exist.
+  env SFX
+        Prints the HOMENET_* variables of SFX as shell assignments.
+  dhcp-start SFX | dhcp-stop SFX | dhcp-status SFX
+        Starts, stops or asks about dnsmasq in rtr: DHCP only (no DNS), on rtr's LAN interface,
+        addresses 192.168.0.150 to .199, --no-ping (it answers at once).
+  routersim-start SFX [BIN [ARGS...]] | routersim-stop SFX
+        Starts or stops orvane-routersim in rtr: --listen 0.0.0.0 --port 80 --udp-port 9, a log and a
+        scenario file in SFX's state folder, --restart-icmp-sysctl, then ARGS. Without BIN the last
+        BIN and ARGS of SFX are used again. Start waits for the simulator's "OK" line.
+  list
+        Prints the suffixes of the networks that exist.
+  sweep
+        Takes down every network whose owning 'run' process is gone (a run killed with SIGKILL).
+
+Options of run and up:
+  --routersim BIN       start BIN as the router simulator in rtr
+  --routersim-arg ARG   one more argument for the simulator (repeatable), e.g. --password
+  --dhcp                start dnsmasq in rtr
+  --timeout SECONDS     run only: end CMD (SIGTERM, then SIGKILL 10 s later) after SECONDS
+
+Variables CMD sees (run) and env prints:
+  HOMENET_SUFFIX, HOMENET_PC, HOMENET_RTR, HOMENET_ISP (namespace names), HOMENET_PC_IF (pc's
+  interface), HOMENET_RTR_LAN_IF, HOMENET_RTR_WAN_IF, HOMENET_ISP_IF, HOMENET_SCRIPT (this script),
+  HOMENET_STATE_DIR, HOMENET_ROUTERSIM_LOG, HOMENET_ROUTERSIM_SCENARIO (options the simulator
+  re-reads while it runs; empty at start), HOMENET_DHCP_LOG, HOMENET_PC_ADDR, HOMENET_ROUTER_ADDR,
+  HOMENET_ROUTER_WAN_ADDR, HOMENET_ISP_ADDR, HOMENET_DNS_ADDR, HOMENET_PROBE_ADDR.
+EOF
+}
+
+die() {
+    echo "homenet: $*" >&2
+    exit 1
+}
+
+need_root() {
+    [ "$(id -u)" -eq 0 ] || die "network namespaces need root (run this as root)"
+}
+
+check_suffix() {
+    [[ ${1:-} =~ ^[a-z0-9]{1,8}$ ]] || die "bad suffix '${1:-}': 1 to 8 lower-case letters or digits"
+}
+
+# Sets the names of network $1.
+names() {
+    SFX=$1
+    PC=pc-$SFX
+    RTR=rtr-$SFX
+    ISP=isp-$SFX
+    PC_IF=hpc$SFX
+    RTR_LAN_IF=hrl$SFX
+    RTR_WAN_IF=hrw$SFX
+    ISP_IF=hisp$SFX
+    STATE=$STATE_ROOT/$SFX
+}
+
+find_program() {
+    command -v "$1" 2>/dev/null || { [ -x "/usr/sbin/$1" ] && echo "/usr/sbin/$1"; } || die "$1 is not installed"
+}
+
+# Serialises the commands that change network $SFX (up, down, starts and stops). The lock file lives
+# beside the state folder so that it outlasts the folder's removal.
+lock_network() {
+    mkdir -p -m 0755 "$STATE_ROOT"
+    exec 9>"$STATE_ROOT/.$SFX.lock"
+    flock 9
+}
+
+unlock_network() {
+    flock -u 9
+    exec 9>&-
+}
+
+ns_exists() {
+    [ -e "/run/netns/$1" ]
+}
+
+# True when process $1 lives in namespace $2 (compares the namespace files' identities).
+pid_in_ns() {
+    local pid=$1 ns=$2 want have
+    want=$(stat -L -c %i "/run/netns/$ns" 2>/dev/null) || return 1
+    have=$(readlink "/proc/$pid/ns/net" 2>/dev/null) || return 1
+    [ "$have" = "net:[$want]" ]
+}
+
+# True while process $1 runs. A process that ended but was not yet collected by its parent (a
+# zombie) has ended.
+alive() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [ "${stat:0:1}" != Z ]
+}
+
+# Ends process $1 (SIGTERM, SIGKILL after 5 s) and waits until it is gone.
+end_process() {
+    local pid=$1 i
+    kill -TERM "$pid" 2>/dev/null || return 0
+    for i in $(seq 100); do
+        alive "$pid" || return 0
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    for i in $(seq 100); do
+        alive "$pid" || return 0
+        sleep 0.05
+    done
+    echo "homenet: process $pid does not end" >&2
+}
+
+# Ends the process of pid file $1 if it still runs in namespace $2, and removes the file.
+stop_pidfile() {
+    local file=$1 ns=$2 pid
+    [ -f "$file" ] || return 0
+    pid=$(cat "$file" 2>/dev/null || true)
+    if [[ $pid =~ ^[0-9]+$ ]] && pid_in_ns "$pid" "$ns"; then
+        end_process "$pid"
+    fi
+    rm -f "$file"
+}
+
+env_lines() {
+    local sim_log="" scenario=""
+    if [ -f "$STATE/routersim.bin" ]; then
+        sim_log=$STATE/routersim.log
+        scenario=$STATE/routersim.scenario
+    fi
+    printf '%s\n' \
+        "HOMENET_SUFFIX=$SFX" "HOMENET_PC=$PC" "HOMENET_RTR=$RTR" "HOMENET_ISP=$ISP" \
+        "HOMENET_PC_IF=$PC_IF" "HOMENET_RTR_LAN_IF=$RTR_LAN_IF" "HOMENET_RTR_WAN_IF=$RTR_WAN_IF" \
+        "HOMENET_ISP_IF=$ISP_IF" "HOMENET_SCRIPT=$SCRIPT_PATH" "HOMENET_STATE_DIR=$STATE" \
+        "HOMENET_ROUTERSIM_LOG=$sim_log" "HOMENET_ROUTERSIM_SCENARIO=$scenario" \
+        "HOMENET_DHCP_LOG=$STATE/dnsmasq.log" \
+        "HOMENET_PC_ADDR=$PC_ADDR" "HOMENET_ROUTER_ADDR=$RTR_LAN_ADDR" \
+        "HOMENET_ROUTER_WAN_ADDR=$RTR_WAN_ADDR" "HOMENET_ISP_ADDR=$ISP_ADDR" \
+        "HOMENET_DNS_ADDR=$DNS_ADDR" "HOMENET_PROBE_ADDR=$PROBE_ADDR"
+}
+
+# ---- the network itself ----------------------------------------------------------------------------
+
+build_network() {
+    local ns
+    for ns in "$PC" "$RTR" "$ISP"; do
+        ip netns add "$ns"
+        ip -n "$ns" link set lo up
+    done
+    ip link add name "$PC_IF" netns "$PC" type veth peer name "$RTR_LAN_IF" netns "$RTR"
+    ip link add name "$RTR_WAN_IF" netns "$RTR" type veth peer name "$ISP_IF" netns "$ISP"
+
+    ip -n "$PC" addr add "$PC_ADDR/24" broadcast + dev "$PC_IF"
+    ip -n "$RTR" addr add "$RTR_LAN_ADDR/24" broadcast + dev "$RTR_LAN_IF"
+    ip -n "$RTR" addr add "$RTR_WAN_ADDR/24" broadcast + dev "$RTR_WAN_IF"
+    ip -n "$ISP" addr add "$ISP_ADDR/24" broadcast + dev "$ISP_IF"
+    ip -n "$ISP" addr add "$DNS_ADDR/32" dev "$ISP_IF"
+    ip -n "$ISP" addr add "$PROBE_ADDR/32" dev "$ISP_IF"
+    ip -n "$PC" link set "$PC_IF" up
+    ip -n "$RTR" link set "$RTR_LAN_IF" up
+    ip -n "$RTR" link set "$RTR_WAN_IF" up
+    ip -n "$ISP" link set "$ISP_IF" up
+
+    ip netns exec "$RTR" sysctl -q -w net.ipv4.ip_forward=1
+    ip -n "$PC" route add default via "$RTR_LAN_ADDR" dev "$PC_IF"
+    ip -n "$ISP" route add 192.168.0.0/24 via "$RTR_WAN_ADDR" dev "$ISP_IF"
+}
+
+# up SFX [--routersim BIN] [--routersim-arg ARG]... [--dhcp] [--owner PID]
+cmd_up() {
+    need_root
+    check_suffix "${1:-}"
+    names "$1"
+    shift
+    local sim="" dhcp=0 owner="" sim_args=()
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --routersim) sim=${2:?--routersim needs a program}; shift 2 ;;
+        --routersim-arg) sim_args+=("${2?--routersim-arg needs a value}"); shift 2 ;;
+        --dhcp) dhcp=1; shift ;;
+        --owner) owner=${2:?--owner needs a process id}; shift 2 ;;
+        *) die "up: unknown option '$1'" ;;
+        esac
+    done
+    if [ -n "$sim" ]; then
+        [ -x "$sim" ] || die "router simulator '$sim' is not an executable file"
+    fi
+
+    lock_network
+    local ns
+    for ns in "$PC" "$RTR" "$ISP"; do
+        ! ns_exists "$ns" || die "network $SFX exists already (namespace $ns)"
+    done
+    mkdir -m 0700 "$STATE" 2>/dev/null || die "network $SFX exists already ($STATE)"
+    # From here on a failure removes what was made.
+    if [ -n "$owner" ]; then
+        echo "$owner $(process_start "$owner")" >"$STATE/owner"
+    fi
+    local status=0
+    set +e
+    (set -e; build_network)
+    status=$?
+    set -e
+    if [ "$status" != 0 ]; then
+        echo "homenet: setting up network $SFX failed" >&2
+        teardown
+        unlock_network
+        return 1
+    fi
+    unlock_network
+
+    if [ "$dhcp" = 1 ] && ! cmd_dhcp_start "$SFX"; then
+        cmd_down "$SFX"
+        return 1
+    fi
+    if [ -n "$sim" ] && ! cmd_routersim_start "$SFX" "$sim" ${sim_args[@]+"${sim_args[@]}"}; then
+        cmd_down "$SFX"
+        return 1
+    fi
+}
+
+# Removes network $SFX; the caller holds its lock.
+teardown() {
+    local ns pid pass
+    stop_pidfile "$STATE/routersim.pid" "$RTR"
+    stop_pidfile "$STATE/dnsmasq.pid" "$RTR"
+    # Whatever else still runs in the namespaces (a test's helpers, a command of a killed run).
+    for pass in 1 2; do
+        for ns in "$PC" "$RTR" "$ISP"; do
+            ns_exists "$ns" || continue
+            for pid in $(ip netns pids "$ns" 2>/dev/null); do
+                [ "$pid" != "$$" ] || continue
+                if [ $pass = 1 ]; then kill -TERM "$pid" 2>/dev/null || true; else end_process "$pid"; fi
+            done
+        done
+        [ $pass = 2 ] || sleep 0.2
+    done
+    for ns in "$PC" "$RTR" "$ISP"; do
+        if ns_exists "$ns"; then
+            ip netns del "$ns" || echo "homenet: could not remove namespace $ns" >&2
+        fi
+    done
+    rm -rf "$STATE"
+}
+
+cmd_down() {
+    need_root
+    check_suffix "${1:-}"
+    names "$1"
+    lock_network
+    teardown
+    unlock_network
+    rm -f "$STATE_ROOT/.$SFX.lock"
+}
+
+cmd_env() {
+    check_suffix "${1:-}"
+    names "$1"
+    [ -d "$STATE" ] || die "network $SFX does not exist"
+    local line
+    while IFS= read -r line; do
+        printf '%s=%q\n' "${line%%=*}" "${line#*=}"
+    done < <(env_lines)
+}
+
+cmd_list() {
+    local ns
+    for ns in $(ip netns list 2>/dev/null | awk '{print $1}'); do
+        case $ns in pc-*) [ -e "/run/netns/rtr-${ns#pc-}" ] && echo "${ns#pc-}" ;; esac
+    done | sort -u
+}
+
+# The start time of process $1 in clock ticks since boot, so that a reused process id is noticed.
+process_start() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || { echo 0; return; }
+    stat=${stat##*) }
+    # Field 22 of the whole line is the 20th after the command name.
+    echo "$stat" | awk '{print $20}'
+}
+
+cmd_sweep() {
+    need_root
+    local dir owner start
+    [ -d "$STATE_ROOT" ] || return 0
+    for dir in "$STATE_ROOT"/*/; do
+        [ -f "$dir/owner" ] || continue
+        read -r owner start <"$dir/owner" || continue
+        if ! alive "$owner" || [ "$(process_start "$owner")" != "$start" ]; then
+            local sfx
+            sfx=$(basename "$dir")
+            echo "homenet: removing network $sfx left behind by a run that ended" >&2
+            (cmd_down "$sfx")
+        fi
+    done
+}
+
+# ---- services in rtr -------------------------------------------------------------------------------
+
+need_network() {
+    [ -d "$STATE" ] && ns_exists "$RTR" || die "network $SFX does not exist"
+}
+
+cmd_dhcp_start() {
+    need_root
+    check_suffix "${1:-}"
+    names "$1"
+    lock_network
+    need_network
+    if dhcp_running; then
+        unlock_network
+        return 0
+    fi
+    local dnsmasq
+    dnsmasq=$(find_program dnsmasq)
+    rm -f "$STATE/dnsmasq.leases" "$STATE/dnsmasq.pid"
+    : >"$STATE/dnsmasq.leases"
+    # No configuration file, no DNS (--port=0), only rtr's LAN interface; --no-ping: offer at once
+    # instead of first pinging the address for about 3 s.
+    ip netns exec "$RTR" "$dnsmasq" --keep-in-foreground --conf-file=/dev/null --port=0 \
+        --interface="$RTR_LAN_IF" --bind-interfaces --dhcp-range="$DHCP_RANGE" \
+        --dhcp-option=option:router,"$RTR_LAN_ADDR" --dhcp-option=option:dns-server,"$DNS_ADDR" \
+        --dhcp-authoritative --no-ping --dhcp-leasefile="$STATE/dnsmasq.leases" \
+        --pid-file="$STATE/dnsmasq.self.pid" --log-dhcp --log-facility="$STATE/dnsmasq.log" \
+        </dev/null >>"$STATE/dnsmasq.out" 2>&1 &
+    echo $! >"$STATE/dnsmasq.pid"
+    local i
+    for i in $(seq 100); do
+        if ! dhcp_running; then
+            break
+        fi
+        if ip netns exec "$RTR" ss -Hlun 'sport = :67' 2>/dev/null | grep -q .; then
+            unlock_network
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "homenet: dnsmasq did not start in $RTR:" >&2
+    cat "$STATE/dnsmasq.out" >&2 2>/dev/null || true
+    stop_pidfile "$STATE/dnsmasq.pid" "$RTR"
+    unlock_network
+    return 1
+}
+
+dhcp_running() {
+    local pid
+    [ -f "$STATE/dnsmasq.pid" ] || return 1
+    pid=$(cat "$STATE/dnsmasq.pid")
+    [[ $pid =~ ^[0-9]+$ ]] && pid_in_ns "$pid" "$RTR"
+}
+
+cmd_dhcp_stop() {
+    need_root
+    check_suffix "${1:-}"
+    names "$1"
+    [ -d "$STATE" ] || return 0
+    lock_network
+    stop_pidfile "$STATE/dnsmasq.pid" "$RTR"
+    rm -f "$STATE/dnsmasq.leases" "$STATE/dnsmasq.self.pid"
+    unlock_network
+}
+
+cmd_dhcp_status() {
+    check_suffix "${1:-}"
+    names "$1"
+    if dhcp_running; then
+        echo "dnsmasq runs in $RTR"
+    else
+        echo "dnsmasq does not run in $RTR"
+        return 1
+    fi
+}
+
+cmd_routersim_start() {
+    need_root
+    check_suffix "${1:-}"
+    names "$1"
+    shift
+    lock_network
+    need_network
+    local bin args=()
+    if [ $# -gt 0 ]; then
+        bin=$1
+        shift
+        args=("$@")
+        [ -x "$bin" ] || { unlock_network; die "router simulator '$bin' is not an executable file"; }
+        printf '%s' "$bin" >"$STATE/routersim.bin"
+        if [ $# -gt 0 ]; then printf '%s\0' "$@" >"$STATE/routersim.args"; else : >"$STATE/routersim.args"; fi
+    else
+        [ -f "$STATE/routersim.bin" ] || { unlock_network; die "no router simulator was started in $SFX before"; }
+        bin=$(cat "$STATE/routersim.bin")
+        mapfile -d '' -t args <"$STATE/routersim.args"
+    fi
+    stop_pidfile "$STATE/routersim.pid" "$RTR"
+    [ -f "$STATE/routersim.scenario" ] || echo "# options the simulator re-reads while it runs" >"$STATE/routersim.scenario"
+    : >"$STATE/routersim.out"
+    ip netns exec "$RTR" "$bin" --listen 0.0.0.0 --port 80 --udp-port 9 --log "$STATE/routersim.log" \
+        --restart-icmp-sysctl --scenario "$STATE/routersim.scenario" ${args[@]+"${args[@]}"} \
+        </dev/null >"$STATE/routersim.out" 2>"$STATE/routersim.err" &
+    local pid=$! i
+    echo "$pid" >"$STATE/routersim.pid"
+    # Sanitizer builds start slowly: allow 30 s for the "OK <http> <udp>" line.
+    for i in $(seq 300); do
+        if grep -q '^OK ' "$STATE/routersim.out" 2>/dev/null; then
+            unlock_network
+            return 0
+        fi
+        alive "$pid" || break
+        sleep 0.1
+    done
+    echo "homenet: the router simulator did not start in $RTR:" >&2
+    cat "$STATE/routersim.out" "$STATE/routersim.err" >&2 2>/dev/null || true
+    stop_pidfile "$STATE/routersim.pid" "$RTR"
+    unlock_network
+    return 1
+}
+
+cmd_routersim_stop() {
+    need_root
+    check_suffix "${1:-}"
+    names "$1"
+    [ -d "$STATE" ] || return 0
+    lock_network
+    stop_pidfile "$STATE/routersim.pid" "$RTR"
+    unlock_network
+}
+
+# ---- run -------------------------------------------------------------------------------------------
+
+RUN_CHILD=""
+RUN_SFX=""
+
+run_cleanup() {
+    local status=$?
+    trap - EXIT INT TERM HUP
+    if [ -n "$RUN_CHILD" ] && alive "$RUN_CHILD"; then
+        end_process "$RUN_CHILD"
+    fi
+    # Only a network this run made: a suffix that was taken meanwhile belongs to someone else.
+    local owner=""
+    if [ -n "$RUN_SFX" ] && [ -f "$STATE_ROOT/$RUN_SFX/owner" ]; then
+        read -r owner _ <"$STATE_ROOT/$RUN_SFX/owner" || true
+    fi
+    if [ "$owner" = "$$" ]; then
+        (cmd_down "$RUN_SFX") || true
+    fi
+    exit "$status"
+}
+
+run_signal() {
+    echo "homenet: got SIG$1, taking network ${RUN_SFX:-?} down" >&2
+    case $1 in INT) exit 130 ;; HUP) exit 129 ;; *) exit 143 ;; esac
+}
+
+cmd_run() {
+    need_root
+    local up_args=() timeout=""
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --routersim) up_args+=("$1" "${2:?--routersim needs a program}"); shift 2 ;;
+        --routersim-arg) up_args+=("$1" "${2?--routersim-arg needs a value}"); shift 2 ;;
+        --dhcp) up_args+=("$1"); shift ;;
+        --timeout) timeout=${2:?--timeout needs seconds}; shift 2 ;;
+        --) shift; break ;;
+        *) die "run: unknown option '$1' (the command comes after --)" ;;
+        esac
+    done
+    [ $# -gt 0 ] || die "run: no command given after --"
+    if [ -n "$timeout" ] && ! [[ $timeout =~ ^[1-9][0-9]*$ ]]; then
+        die "run: --timeout needs a whole number of seconds"
+    fi
+
+    cmd_sweep || true
+    trap run_cleanup EXIT
+    trap 'run_signal INT' INT
+    trap 'run_signal TERM' TERM
+    trap 'run_signal HUP' HUP
+
+    local sfx i
+    for i in $(seq 20); do
+        sfx=$(od -An -N4 -tx4 /dev/urandom | tr -d ' \n')
+        sfx=${sfx:0:6}
+        names "$sfx"
+        if ! ns_exists "$PC" && ! ns_exists "$RTR" && ! ns_exists "$ISP" && [ ! -e "$STATE" ]; then
+            break
+        fi
+    done
+    RUN_SFX=$sfx
+    if ! (cmd_up "$sfx" --owner $$ ${up_args[@]+"${up_args[@]}"}); then
+        echo "homenet: the network could not be set up" >&2
+        exit 125
+    fi
+    names "$sfx"
+
+    local vars=()
+    mapfile -t vars < <(env_lines)
+    local runner=(ip netns exec "$PC" env "${vars[@]}" "$@")
+    if [ -n "$timeout" ]; then
+        runner=(timeout --kill-after=10 "$timeout" "${runner[@]}")
+    fi
+    "${runner[@]}" &
+    RUN_CHILD=$!
+    local status=0
+    wait "$RUN_CHILD" || status=$?
+    RUN_CHILD=""
+    if [ "$status" = 124 ] && [ -n "$timeout" ]; then
+        echo "homenet: '$1' did not end within $timeout s" >&2
+    fi
+    exit "$status"
+}
+
+main() {
+    local command=${1:-}
+    [ $# -gt 0 ] && shift
+    case $command in
+    run) cmd_run "$@" ;;
+    up) cmd_up "$@" ;;
+    down) cmd_down "$@" ;;
+    env) cmd_env "$@" ;;
+    list) cmd_list ;;
+    sweep) cmd_sweep ;;
+    dhcp-start) cmd_dhcp_start "$@" ;;
+    dhcp-stop) cmd_dhcp_stop "$@" ;;
+    dhcp-status) cmd_dhcp_status "$@" ;;
+    routersim-start) cmd_routersim_start "$@" ;;
+    routersim-stop) cmd_routersim_stop "$@" ;;
+    -h | --help | help) usage ;;
+    "") usage >&2; exit 2 ;;
+    *) echo "homenet: unknown command '$command'" >&2; usage >&2; exit 2 ;;
+    esac
+}
+
+main "$@"

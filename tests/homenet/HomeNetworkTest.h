@@ -1,0 +1,20 @@
+#pragma once
+
+#include "HomeNetwork.h"
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace homenet {
+
+// Base fixture of the tests that run inside pc: fails (never skips) outside a home network, and puts
+// back whatever the test changed through `net`.
+class HomeNetworkTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    HomeNetwork net;
+};
+
+} // namespace homenet
