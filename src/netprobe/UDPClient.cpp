@@ -1,1 +1,117 @@
 #include "netprobe/UDPClient.h"
+
+#include "netprobe/DatagramSocket.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::chrono::milliseconds ReceiveWait{1000};
+
+} // namespace
+
+CUDPClient::CUDPClient() = default;
+
+CUDPClient::~CUDPClient() {
+    Close();
+}
+
+void CUDPClient::SetDestination(std::string_view address) {
+    m_destinationText.assign(address);
+}
+
+void CUDPClient::SetInterface(std::string_view interfaceName) {
+    m_interfaceName.assign(interfaceName);
+}
+
+bool CUDPClient::Open(std::uint16_t port) {
+    Close();
+    // An unreadable text is refused here rather than read as the all-ones address (a broadcast).
+    in_addr address{};
+    if (m_destinationText.size() > DestinationCapacity || m_destinationText.find('\0') != std::string::npos ||
+        ::inet_aton(m_destinationText.c_str(), &address) == 0) {
+        return false;
+    }
+    m_destination = sockaddr_in{};
+    m_destination.sin_family = AF_INET;
+    m_destination.sin_port = htons(port);
+    m_destination.sin_addr = address;
+    m_socket = OpenBroadcastSocket(m_interfaceName);
+    return m_socket >= 0;
+}
+
+bool CUDPClient::SetPayload(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > BufferCapacity) {
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), m_sendBuffer.begin());
+    m_sendLength = static_cast<std::uint16_t>(bytes.size());
+    return true;
+}
+
+void CUDPClient::BuildDhcpDiscover() {
+    SetPayload(DhcpDiscoverMessage());
+}
+
+bool CUDPClient::Send(int count) {
+    for (int i = 0; i < count; ++i) {
+        const ssize_t sent =
+            ::sendto(m_socket, m_sendBuffer.data(), m_sendLength, 0,
+                     reinterpret_cast<const sockaddr*>(&m_destination), sizeof m_destination);
+        if (sent != static_cast<ssize_t>(m_sendLength)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CUDPClient::Receive() {
+    sockaddr_in sender{};
+    if (ReceiveOneDatagram(m_socket, ReceiveWait, m_receiveBuffer, sender) == 0) {
+        return false;
+    }
+    m_replySender = sender;
+    std::memcpy(m_replySource.data(), &sender.sin_addr.s_addr, m_replySource.size());
+    return true;
+}
+
+void CUDPClient::GetReplySource(Ipv4Bytes& address) const {
+    address = m_replySource;
+}
+
+void CUDPClient::Close() {
+    if (m_socket >= 0) {
+        ::close(m_socket);
+        m_socket = -1;
+    }
+}
+
+std::array<std::uint8_t, CUDPClient::DhcpDiscoverLength> CUDPClient::DhcpDiscoverMessage() {
+    std::array<std::uint8_t, DhcpDiscoverLength> message{};
+    message[0] = 1; // op: request
+    message[1] = 1; // htype: Ethernet
+    message[2] = 6; // hlen
+    // xid
+    message[4] = 0x02;
+    message[5] = 0x93;
+    message[6] = 0x02;
+    message[7] = 0x93;
+    // flags: broadcast. With an all-zero hardware address a server could not deliver its offer any
+    // other way.
+    message[10] = 0x80;
+    // magic cookie
+    message[236] = 99;
+    message[237] = 130;
+    message[238] = 83;
+    message[239] = 99;
+    // option 53, DHCP message type, length 1: DHCPDISCOVER; then the end option
+    message[240] = 53;
+    message[241] = 1;
+    message[242] = 1;
+    message[243] = 255;
+    return message;
+}

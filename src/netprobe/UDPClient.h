@@ -1,1 +1,66 @@
 #pragma once
+
+#include "app/SessionState.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <netinet/in.h>
+#include <span>
+#include <string>
+#include <string_view>
+
+// A small datagram sender and receiver: the router discovery sends its query with it and takes the
+// source of the first reply; the DHCP probe sends its discover with it. A short-lived object of the
+// operation that uses it; it owns its socket and closes it when it is destroyed.
+class CUDPClient {
+public:
+    static constexpr std::size_t BufferCapacity = 1472;
+    // The longest destination text that is taken as it is; a longer one is not an address.
+    static constexpr std::size_t DestinationCapacity = 16;
+    static constexpr std::size_t DhcpDiscoverLength = 300;
+
+    CUDPClient();
+    ~CUDPClient();
+    CUDPClient(const CUDPClient&) = delete;
+    CUDPClient& operator=(const CUDPClient&) = delete;
+
+    // The dotted IPv4 destination, "255.255.255.255" in a new object. Takes effect at the next Open.
+    void SetDestination(std::string_view address);
+    // The interface the socket is pinned to (SO_BINDTODEVICE); empty, as in a new object, leaves it to
+    // the routing table. Takes effect at the next Open.
+    void SetInterface(std::string_view interfaceName);
+    // Creates the socket, allowed to send to broadcast addresses, for the destination and port. False,
+    // with no socket held, when the destination text is not an address or any step fails. The socket
+    // is not bound: the system picks the local port at the first send.
+    bool Open(std::uint16_t port);
+    // Copies the bytes into the send buffer. False, with the buffer unchanged, for more than
+    // BufferCapacity bytes.
+    bool SetPayload(std::span<const std::uint8_t> bytes);
+    // Fills the send buffer with the DHCP discover of DhcpDiscoverMessage.
+    void BuildDhcpDiscover();
+    // Sends the send buffer to the destination `count` times; false at the first send that fails.
+    bool Send(int count);
+    // Waits up to 1 s, after processing the pending events once, for one datagram. True when one of at
+    // least one byte arrived; its sender's address is then the reply source.
+    bool Receive();
+    // The IPv4 source of the last datagram received, first number first.
+    void GetReplySource(Ipv4Bytes& address) const;
+    void Close();
+
+    // The DHCP discover that the probe broadcasts (BOOTP request, transaction 02 93 02 93, the
+    // broadcast flag set so that a server's offer comes back by broadcast, no hardware address, the
+    // magic cookie, message type DHCPDISCOVER, end, padding to 300 bytes).
+    static std::array<std::uint8_t, DhcpDiscoverLength> DhcpDiscoverMessage();
+
+private:
+    std::array<std::uint8_t, BufferCapacity> m_receiveBuffer{};
+    std::array<std::uint8_t, BufferCapacity> m_sendBuffer{};
+    std::string m_destinationText{"255.255.255.255"};
+    std::string m_interfaceName;
+    Ipv4Bytes m_replySource{};
+    std::uint16_t m_sendLength = 0;
+    int m_socket = -1;
+    sockaddr_in m_destination{};
+    sockaddr_in m_replySender{};
+};

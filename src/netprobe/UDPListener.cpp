@@ -1,1 +1,53 @@
 #include "netprobe/UDPListener.h"
+
+#include "netprobe/DatagramSocket.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::chrono::milliseconds ReceiveWait{2000};
+
+} // namespace
+
+CUDPListener::~CUDPListener() {
+    Close();
+}
+
+void CUDPListener::SetInterface(std::string_view interfaceName) {
+    m_interfaceName.assign(interfaceName);
+}
+
+bool CUDPListener::Open(std::uint16_t port) {
+    Close();
+    const int socket = OpenBroadcastSocket(m_interfaceName);
+    if (socket < 0) {
+        return false;
+    }
+    const int on = 1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        ::bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        ::close(socket);
+        return false;
+    }
+    m_socket = socket;
+    return true;
+}
+
+bool CUDPListener::Receive() {
+    sockaddr_in sender{};
+    return ReceiveOneDatagram(m_socket, ReceiveWait, m_receiveBuffer, sender) > 0;
+}
+
+void CUDPListener::Close() {
+    if (m_socket >= 0) {
+        ::close(m_socket);
+        m_socket = -1;
+    }
+}

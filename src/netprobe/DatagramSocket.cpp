@@ -1,0 +1,74 @@
+#include "netprobe/DatagramSocket.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <net/if.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+bool IsPinnableInterfaceName(const std::string& interfaceName) {
+    return interfaceName.size() < IFNAMSIZ && interfaceName.find('\0') == std::string::npos;
+}
+
+int OpenBroadcastSocket(const std::string& interfaceName) {
+    if (!IsPinnableInterfaceName(interfaceName)) {
+        return -1;
+    }
+    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) {
+        return -1;
+    }
+    const int on = 1;
+    bool ok = ::setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
+    if (ok && !interfaceName.empty()) {
+        ok = ::setsockopt(socket, SOL_SOCKET, SO_BINDTODEVICE, interfaceName.c_str(),
+                          static_cast<socklen_t>(interfaceName.size() + 1)) == 0;
+    }
+    if (!ok) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+std::size_t ReceiveOneDatagram(int socket, std::chrono::milliseconds wait, std::span<std::uint8_t> buffer,
+                               sockaddr_in& sender) {
+    std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
+    QCoreApplication::processEvents();
+    if (socket < 0) {
+        return 0;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return 0;
+        }
+        // Rounded up, so that the wait never ends before the time.
+        const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        pollfd entry{socket, POLLIN, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(remaining, INT_MAX)));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0 || (entry.revents & POLLIN) == 0) {
+            return 0;
+        }
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const ssize_t count = ::recvfrom(socket, buffer.data(), buffer.size(), MSG_DONTWAIT,
+                                         reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            // Readable, yet nothing to read (a datagram the system dropped on a late check): wait on.
+            continue;
+        }
+        if (count <= 0 || from.sin_family != AF_INET) {
+            return 0;
+        }
+        sender = from;
+        return static_cast<std::size_t>(count);
+    }
+}

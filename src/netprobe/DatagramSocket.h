@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <netinet/in.h>
+#include <span>
+#include <string>
+
+// The socket steps that the discovery client and the DHCP probe's listener share.
+
+// An interface name that can pin a socket: empty (not pinned), or a name the system could have
+// (shorter than IFNAMSIZ, no NUL byte).
+bool IsPinnableInterfaceName(const std::string& interfaceName);
+
+// A new IPv4 datagram socket that may send to broadcast addresses, pinned to the named interface
+// unless the name is empty: what it sends leaves by that interface whatever the routing table says,
+// and it receives only what arrived there. -1 on any failure, with nothing left open.
+int OpenBroadcastSocket(const std::string& interfaceName);
+
+// Clears the buffer, processes the pending events of the calling thread once (so the window repaints
+// before the wait), then waits up to `wait` for a datagram and reads one into the buffer, with its
+// sender. The number of bytes read: 0 on time-out, on failure, for an empty datagram, and at once
+// without a socket (-1).
+std::size_t ReceiveOneDatagram(int socket, std::chrono::milliseconds wait, std::span<std::uint8_t> buffer,
+                               sockaddr_in& sender);

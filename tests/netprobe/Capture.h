@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// netprobe-capture started in a namespace of the home network for one test: what arrived at that
+// host, one line per datagram or echo request, as fields ("from", "to", "ttl", "tos", "data"). The
+// process ends with the object.
+class Capture {
+public:
+    Capture(const QString& namespaceName, const QStringList& arguments);
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    // Whether it listens; otherwise Problem() says why.
+    bool Listening() const { return m_listening; }
+    QString Problem() const { return m_problem; }
+
+    // Waits up to `timeoutMs` until at least `count` arrivals have been reported, ends the capture and
+    // returns every arrival reported.
+    QList<QMap<QString, QString>> Finish(int count, int timeoutMs = 5000);
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+    bool m_listening = false;
+    QString m_problem;
+};

@@ -1,0 +1,223 @@
+// The router discovery and the DHCP probe inside pc of the simulated home network: real broadcasts,
+// the router simulator and dnsmasq in rtr, and what arrived there.
+#include "Capture.h"
+#include "HomeNetworkTest.h"
+#include "QtPrinters.h"
+#include "app/PumpDelay.h"
+#include "netprobe/RouterDiscovery.h"
+#include "netprobe/UDPClient.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using homenet::Namespace;
+
+constexpr Ipv4Bytes RouterLan{192, 168, 0, 1};
+// What an untouched output holds, to see that a failed discovery leaves it alone.
+constexpr Ipv4Bytes Untouched{1, 2, 3, 4};
+
+QString Hex(std::span<const std::uint8_t> bytes) {
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
+            .toHex());
+}
+
+// The ways pc's routes can stand that a limited broadcast must get past.
+enum class Routes { AsSetUp, NoDefaultRoute, DefaultRouteElsewhere };
+
+class ProbeTest : public homenet::HomeNetworkTest {
+private:
+    std::vector<QJsonObject> AllLoggedDatagrams() const {
+        std::vector<QJsonObject> datagrams;
+        for (const QJsonObject& entry : net.RouterSimLogEntries()) {
+            if (entry.value(QStringLiteral("udp")).toBool()) {
+                datagrams.push_back(entry);
+            }
+        }
+        return datagrams;
+    }
+
+    std::size_t m_datagramsBefore = 0;
+
+protected:
+    std::string PcInterface() const { return net.PcInterface().toStdString(); }
+
+    void SetUp() override {
+        homenet::HomeNetworkTest::SetUp();
+        m_datagramsBefore = AllLoggedDatagrams().size();
+    }
+
+    // The discovery datagrams the simulator logged during this test. The simulator writes a line once
+    // it has dealt with a datagram: wait up to 3 s for `expected` of them.
+    std::vector<QJsonObject> LoggedDatagrams(std::size_t expected = 0) const {
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<QJsonObject> datagrams = AllLoggedDatagrams();
+        while (datagrams.size() < m_datagramsBefore + expected && clock.elapsed() < 3000) {
+            PumpDelay(50);
+            datagrams = AllLoggedDatagrams();
+        }
+        datagrams.erase(datagrams.begin(),
+                        datagrams.begin() + static_cast<std::ptrdiff_t>(m_datagramsBefore));
+        return datagrams;
+    }
+
+    void ArrangeRoutes(Routes routes) {
+        switch (routes) {
+        case Routes::AsSetUp:
+            break;
+        case Routes::NoDefaultRoute:
+            ASSERT_TRUE(net.RemoveDefaultRoute(Namespace::Pc));
+            break;
+        case Routes::DefaultRouteElsewhere:
+            // A second adapter (as Wi-Fi would be) that carries the default route.
+            ASSERT_TRUE(net.AddExtraInterface(Namespace::Pc, QStringLiteral("wifi0"),
+                                              {QStringLiteral("172.16.9.5/24")}));
+            ASSERT_TRUE(
+                net.SetDefaultRoute(Namespace::Pc, QStringLiteral("wifi0"), QStringLiteral("172.16.9.1")));
+            break;
+        }
+    }
+};
+
+using Discovery = ProbeTest;
+
+TEST_F(Discovery, TheRoutersAddressIsTheSourceOfItsReply) {
+    Ipv4Bytes router = Untouched;
+    ASSERT_TRUE(DiscoverRouter(PcInterface(), router));
+    EXPECT_EQ(router, RouterLan);
+
+    const auto datagrams = LoggedDatagrams(1);
+    ASSERT_EQ(datagrams.size(), 1u) << "the query is sent once";
+    EXPECT_EQ(datagrams.front().value(QStringLiteral("payload")).toString(), QStringLiteral("QD"));
+    EXPECT_TRUE(
+        datagrams.front().value(QStringLiteral("peer")).toString().startsWith(net.PcAddress() + u':'));
+    EXPECT_TRUE(datagrams.front().value(QStringLiteral("answered")).toBool());
+}
+
+struct SilenceCase {
+    const char* name;
+    bool stopSimulator;
+
+    friend void PrintTo(const SilenceCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class DiscoverySilence : public ProbeTest, public testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(DiscoverySilence, IsFalseAfterOneSecondAndLeavesTheAddressAlone) {
+    if (GetParam().stopSimulator) {
+        ASSERT_TRUE(net.StopRouterSimulator());
+    } else {
+        ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("fault udp-silent")}));
+    }
+    Ipv4Bytes router = Untouched;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(DiscoverRouter(PcInterface(), router));
+    EXPECT_GE(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(router, Untouched);
+    if (!GetParam().stopSimulator) {
+        const auto datagrams = LoggedDatagrams(1);
+        ASSERT_EQ(datagrams.size(), 1u) << "the query reached the silent router once";
+        EXPECT_FALSE(datagrams.front().value(QStringLiteral("answered")).toBool());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routers, DiscoverySilence,
+                         testing::Values(SilenceCase{"SilentRouter", false}, SilenceCase{"NoRouter", true}),
+                         [](const testing::TestParamInfo<SilenceCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+struct PinningCase {
+    const char* name;
+    Routes routes;
+    bool pinned;
+    bool found;
+
+    friend void PrintTo(const PinningCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class DiscoveryPinning : public ProbeTest, public testing::WithParamInterface<PinningCase> {};
+
+// Pinned to pc's adapter the query reaches the router whatever pc's default route; left to the routing
+// table it fails without a default route (the send is refused) or leaves by the other adapter.
+TEST_P(DiscoveryPinning, ReachesTheRouterOnlyWhenPinned) {
+    ArrangeRoutes(GetParam().routes);
+    Ipv4Bytes router = Untouched;
+    const bool found = DiscoverRouter(GetParam().pinned ? PcInterface() : std::string(), router);
+    EXPECT_EQ(found, GetParam().found);
+    EXPECT_EQ(router, GetParam().found ? RouterLan : Untouched);
+    EXPECT_EQ(LoggedDatagrams(GetParam().found ? 1 : 0).size(), GetParam().found ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, DiscoveryPinning,
+    testing::Values(PinningCase{"NoDefaultRoutePinned", Routes::NoDefaultRoute, true, true},
+                    PinningCase{"NoDefaultRouteUnpinned", Routes::NoDefaultRoute, false, false},
+                    PinningCase{"DefaultRouteElsewherePinned", Routes::DefaultRouteElsewhere, true, true},
+                    PinningCase{"DefaultRouteElsewhereUnpinned", Routes::DefaultRouteElsewhere, false, false},
+                    PinningCase{"DefaultRouteViaTheRouterUnpinned", Routes::AsSetUp, false, true}),
+    [](const testing::TestParamInfo<PinningCase>& row) { return std::string(row.param.name); });
+
+using DhcpProbe = ProbeTest;
+
+TEST_F(DhcpProbe, ADhcpServerAnswers) {
+    ASSERT_TRUE(net.StartDhcpServer());
+    EXPECT_TRUE(ProbeDhcpServer(PcInterface()));
+}
+
+TEST_F(DhcpProbe, WithoutADhcpServerItIsFalseAfterTwoSeconds) {
+    ASSERT_TRUE(net.StopDhcpServer());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(ProbeDhcpServer(PcInterface()));
+    EXPECT_GE(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
+// What the router's side receives: one 300-byte broadcast from pc to port 67, the transaction id, the
+// broadcast flag and the magic cookie in place.
+TEST_F(DhcpProbe, TheDiscoverOnTheWire) {
+    ASSERT_TRUE(net.StopDhcpServer());
+    Capture capture(net.NamespaceName(Namespace::Router), {QStringLiteral("udp"), QStringLiteral("67")});
+    ASSERT_TRUE(capture.Listening()) << capture.Problem().toStdString();
+
+    EXPECT_FALSE(ProbeDhcpServer(PcInterface())) << "nothing answers in rtr";
+
+    const auto arrivals = capture.Finish(1);
+    ASSERT_EQ(arrivals.size(), 1) << "the discover is sent once";
+    const auto& discover = arrivals.front();
+    EXPECT_EQ(discover.value(QStringLiteral("from")), net.PcAddress());
+    EXPECT_EQ(discover.value(QStringLiteral("to")), QStringLiteral("255.255.255.255"));
+    const QByteArray bytes = QByteArray::fromHex(discover.value(QStringLiteral("data")).toLatin1());
+    ASSERT_EQ(bytes.size(), 300);
+    EXPECT_EQ(bytes.mid(4, 4).toHex(), QByteArray("02930293"));
+    EXPECT_EQ(bytes.mid(10, 2).toHex(), QByteArray("8000"));
+    EXPECT_EQ(bytes.mid(236, 4).toHex(), QByteArray("63825363"));
+    EXPECT_EQ(discover.value(QStringLiteral("data")), Hex(CUDPClient::DhcpDiscoverMessage()));
+}
+
+class DhcpProbePinning : public ProbeTest, public testing::WithParamInterface<Routes> {};
+
+TEST_P(DhcpProbePinning, ReachesTheServerWhateverTheDefaultRoute) {
+    ASSERT_TRUE(net.StartDhcpServer());
+    ArrangeRoutes(GetParam());
+    EXPECT_TRUE(ProbeDhcpServer(PcInterface()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, DhcpProbePinning,
+                         testing::Values(Routes::NoDefaultRoute, Routes::DefaultRouteElsewhere),
+                         [](const testing::TestParamInfo<Routes>& row) {
+                             return row.param == Routes::NoDefaultRoute
+                                        ? std::string("NoDefaultRoute")
+                                        : std::string("DefaultRouteElsewhere");
+                         });
+
+} // namespace

@@ -1,0 +1,296 @@
+// ICMP echo inside pc of the simulated home network: real echo sockets of both kinds, the router and
+// the internet side answering or not, error reports from the router, and the requests as they arrive.
+#include "Capture.h"
+#include "HomeNetworkTest.h"
+#include "QtPrinters.h"
+#include "netprobe/ICMP.h"
+#include "platform/EchoSocket.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using homenet::Namespace;
+
+const std::string Payload = "#From Brevant App";
+
+std::span<const std::uint8_t> PayloadBytes() {
+    return {reinterpret_cast<const std::uint8_t*>(Payload.data()), Payload.size()};
+}
+
+std::uint32_t Addr(const QString& text) {
+    return ::inet_addr(text.toLatin1().constData());
+}
+
+QString PayloadHex() {
+    return QString::fromLatin1(QByteArray::fromStdString(Payload).toHex());
+}
+
+// What the ping did with the system's echo socket: each echo's outcome, and whether the thread's
+// events were processed after it (a pause that keeps the window alive; Echo itself processes none).
+struct EchoRecord {
+    std::vector<EchoOutcome> outcomes;
+    std::vector<bool> pausedAfter;
+};
+
+// Passes every echo on to the system's socket and records it.
+class RecordingEchoSocket : public EchoSocket {
+public:
+    RecordingEchoSocket(std::unique_ptr<EchoSocket> system, std::shared_ptr<EchoRecord> record)
+        : m_system(std::move(system)), m_record(std::move(record)) {}
+
+    EchoSocketKind Kind() const override { return m_system->Kind(); }
+
+    EchoOutcome Echo(std::uint32_t target, std::span<const std::uint8_t> payload, std::uint8_t timeToLive,
+                     std::uint8_t typeOfService, std::chrono::milliseconds timeout) override {
+        const EchoOutcome outcome = m_system->Echo(target, payload, timeToLive, typeOfService, timeout);
+        const std::size_t index = m_record->outcomes.size();
+        m_record->outcomes.push_back(outcome);
+        m_record->pausedAfter.push_back(false);
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [record = m_record, index] { record->pausedAfter[index] = true; });
+        return outcome;
+    }
+
+private:
+    std::unique_ptr<EchoSocket> m_system;
+    std::shared_ptr<EchoRecord> m_record;
+};
+
+class PingTest : public homenet::HomeNetworkTest {
+protected:
+    void SetUp() override {
+        homenet::HomeNetworkTest::SetUp();
+        SetEchoSocketSource([record = record]() -> std::unique_ptr<EchoSocket> {
+            auto system = OpenEchoSocket();
+            if (system == nullptr) {
+                return nullptr;
+            }
+            return std::make_unique<RecordingEchoSocket>(std::move(system), record);
+        });
+    }
+
+    void TearDown() override {
+        SetEchoSocketSource({});
+        QCoreApplication::processEvents();
+        if (!m_addedRoute.isEmpty()) {
+            EXPECT_TRUE(net.RunIn(Namespace::Router, {QStringLiteral("ip"), QStringLiteral("route"),
+                                                      QStringLiteral("del"), m_addedRoute})
+                            .Succeeded());
+        }
+        homenet::HomeNetworkTest::TearDown();
+    }
+
+    // Lets pc open ICMP datagram sockets (root's group in ping_group_range), or not (Debian's "1 0").
+    void AllowDatagramSockets(bool allow) {
+        ASSERT_TRUE(net.SetSysctl(Namespace::Pc, QStringLiteral("net.ipv4.ping_group_range"),
+                                  allow ? QStringLiteral("0 0") : QStringLiteral("1 0")));
+    }
+
+    // Makes the router report every address of 10.9.0.0/16 unreachable at once, every time (its
+    // error reports are otherwise rate-limited).
+    void AddUnreachableRouteInRouter() {
+        ASSERT_TRUE(
+            net.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_ratelimit"), QStringLiteral("0")));
+        const auto result = net.RunIn(Namespace::Router,
+                                      {QStringLiteral("ip"), QStringLiteral("route"), QStringLiteral("add"),
+                                       QStringLiteral("unreachable"), QStringLiteral("10.9.0.0/16")});
+        ASSERT_TRUE(result.Succeeded()) << result.Describe().toStdString();
+        m_addedRoute = QStringLiteral("10.9.0.0/16");
+    }
+
+    std::shared_ptr<EchoRecord> record = std::make_shared<EchoRecord>();
+
+private:
+    QString m_addedRoute;
+};
+
+TEST_F(PingTest, TheRouterAnswersTheFirstEchoAndNoPauseFollows) {
+    EXPECT_TRUE(PingWithRetries(net.RouterAddress().toStdString(), 3));
+    EXPECT_EQ(record->outcomes, std::vector<EchoOutcome>{EchoOutcome::Reply});
+    EXPECT_EQ(record->pausedAfter, std::vector<bool>{false});
+}
+
+TEST_F(PingTest, AHostOnTheInternetSideAnswersThroughTheRouter) {
+    EXPECT_TRUE(PingWithRetries(net.ProbeAddress().toStdString(), 3));
+    EXPECT_EQ(record->outcomes, std::vector<EchoOutcome>{EchoOutcome::Reply});
+}
+
+TEST_F(PingTest, ARouterThatIgnoresEchoesFailsAfterThreeAttemptsEachFollowedByAPause) {
+    ASSERT_TRUE(net.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_echo_ignore_all"),
+                              QStringLiteral("1")));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(PingWithRetries(net.RouterAddress().toStdString(), 3));
+    EXPECT_EQ(record->outcomes, std::vector<EchoOutcome>(3, EchoOutcome::NoReply));
+    EXPECT_EQ(record->pausedAfter, std::vector<bool>(3, true));
+    // Each echo waits its full second, each pause its 300 ms.
+    EXPECT_GE(clock.elapsed(), 3 * (1000 + 300));
+    EXPECT_LT(clock.elapsed(), 30000);
+}
+
+// Nobody has the address: the echo goes unanswered (or, once address resolution has given up, is
+// reported unreachable) and counts as failure.
+TEST_F(PingTest, UnusedAddressesFail) {
+    for (const char* address : {"192.168.0.77", "10.0.0.250"}) {
+        record->outcomes.clear();
+        record->pausedAfter.clear();
+        EXPECT_FALSE(PingWithRetries(address, 3)) << address;
+        EXPECT_EQ(record->outcomes.size(), 3u) << address;
+        EXPECT_EQ(std::count(record->outcomes.begin(), record->outcomes.end(), EchoOutcome::Reply), 0)
+            << address;
+        EXPECT_EQ(record->pausedAfter, std::vector<bool>(3, true)) << address;
+    }
+}
+
+TEST_F(PingTest, AnUnreachableReportFromTheRouterFails) {
+    AddUnreachableRouteInRouter();
+    EXPECT_FALSE(PingWithRetries("10.9.0.1", 3));
+    EXPECT_EQ(record->outcomes, std::vector<EchoOutcome>(3, EchoOutcome::Unreachable));
+    EXPECT_EQ(record->pausedAfter, std::vector<bool>(3, true));
+}
+
+TEST_F(PingTest, TheSystemSocketIsDatagramWhereAllowedElseRaw) {
+    for (const bool allow : {true, false}) {
+        AllowDatagramSockets(allow);
+        const auto socket = OpenEchoSocket();
+        ASSERT_NE(socket, nullptr);
+        EXPECT_EQ(socket->Kind(), allow ? EchoSocketKind::Datagram : EchoSocketKind::Raw);
+    }
+}
+
+// Without CAP_NET_RAW and outside ping_group_range no echo socket can be had: every echo fails and
+// the ping goes on. Capabilities belong to a thread, so only a thread of the test gives it up.
+TEST_F(PingTest, WithoutAnyEchoSocketTheEchoFails) {
+    AllowDatagramSockets(false);
+    bool dropped = false;
+    bool opened = true;
+    bool echoed = true;
+    std::thread unprivileged([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+        if (::syscall(SYS_capget, &header, data) != 0) {
+            return;
+        }
+        data[CAP_TO_INDEX(CAP_NET_RAW)].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
+        if (::syscall(SYS_capset, &header, data) != 0) {
+            return;
+        }
+        dropped = true;
+        CICMP icmp;
+        opened = icmp.Open();
+        icmp.SetAddress("192.168.0.1");
+        echoed = icmp.Echo();
+        icmp.Close();
+    });
+    unprivileged.join();
+    ASSERT_TRUE(dropped);
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(echoed);
+    EXPECT_TRUE(record->outcomes.empty());
+}
+
+class EchoSocketKinds : public PingTest, public testing::WithParamInterface<EchoSocketKind> {
+protected:
+    std::unique_ptr<EchoSocket> Open() {
+        AllowDatagramSockets(GetParam() == EchoSocketKind::Datagram);
+        return OpenEchoSocket(GetParam());
+    }
+};
+
+TEST_P(EchoSocketKinds, AnswerOnlyFromHostsThatReply) {
+    const auto socket = Open();
+    ASSERT_NE(socket, nullptr);
+    const std::vector<std::pair<QString, bool>> cases{
+        {net.RouterAddress(), true}, {net.ProbeAddress(), true},
+        {net.DnsAddress(), true},    {QStringLiteral("192.168.0.77"), false},
+        {net.RouterAddress(), true},
+    };
+    for (const auto& [address, answers] : cases) {
+        const EchoOutcome outcome = socket->Echo(Addr(address), PayloadBytes(), 128, 0, 1000ms);
+        EXPECT_EQ(outcome == EchoOutcome::Reply, answers) << address.toStdString();
+    }
+}
+
+TEST_P(EchoSocketKinds, ReportAnUnreachableDestination) {
+    AddUnreachableRouteInRouter();
+    const auto socket = Open();
+    ASSERT_NE(socket, nullptr);
+    EXPECT_EQ(socket->Echo(Addr(QStringLiteral("10.9.0.1")), PayloadBytes(), 128, 0, 1000ms),
+              EchoOutcome::Unreachable);
+    // The socket goes on working after the report.
+    EXPECT_EQ(socket->Echo(Addr(net.RouterAddress()), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::Reply);
+}
+
+TEST_P(EchoSocketKinds, IgnoreOtherProgramsRepliesWhileWaiting) {
+    ASSERT_TRUE(net.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_echo_ignore_all"),
+                              QStringLiteral("1")));
+    const auto socket = Open();
+    const auto other = OpenEchoSocket(GetParam());
+    ASSERT_NE(socket, nullptr);
+    ASSERT_NE(other, nullptr);
+    // Another program of pc pings the internet side meanwhile; a raw socket sees its replies too, and
+    // none of them answers this echo.
+    std::vector<EchoOutcome> otherOutcomes;
+    const std::uint32_t internetSide = Addr(net.ProbeAddress());
+    std::thread pinger([&] {
+        for (int i = 0; i < 5; ++i) {
+            std::this_thread::sleep_for(100ms);
+            otherOutcomes.push_back(other->Echo(internetSide, PayloadBytes(), 128, 0, 1000ms));
+        }
+    });
+    EXPECT_EQ(socket->Echo(Addr(net.RouterAddress()), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::NoReply);
+    pinger.join();
+    EXPECT_EQ(otherOutcomes, std::vector<EchoOutcome>(5, EchoOutcome::Reply));
+}
+
+// As the router receives them: echo requests from pc with TTL 128, TOS 0 and the payload text.
+TEST_P(EchoSocketKinds, SendTheRequestAsTheRouterReceivesIt) {
+    const auto socket = Open();
+    ASSERT_NE(socket, nullptr);
+    Capture capture(net.NamespaceName(Namespace::Router), {QStringLiteral("icmp")});
+    ASSERT_TRUE(capture.Listening()) << capture.Problem().toStdString();
+    EXPECT_EQ(socket->Echo(Addr(net.RouterAddress()), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::Reply);
+    const auto arrivals = capture.Finish(1);
+    ASSERT_EQ(arrivals.size(), 1);
+    EXPECT_EQ(arrivals.front().value(QStringLiteral("from")), net.PcAddress());
+    EXPECT_EQ(arrivals.front().value(QStringLiteral("to")), net.RouterAddress());
+    EXPECT_EQ(arrivals.front().value(QStringLiteral("ttl")), QStringLiteral("128"));
+    EXPECT_EQ(arrivals.front().value(QStringLiteral("tos")), QStringLiteral("0"));
+    EXPECT_EQ(arrivals.front().value(QStringLiteral("data")), PayloadHex());
+}
+
+// Texts that do not read as an address, and broadcast addresses, never make a broadcast ping: the
+// router sees only the one ordinary echo sent after them.
+TEST_P(EchoSocketKinds, NeverPingABroadcastAddress) {
+    AllowDatagramSockets(GetParam() == EchoSocketKind::Datagram);
+    Capture capture(net.NamespaceName(Namespace::Router), {QStringLiteral("icmp")});
+    ASSERT_TRUE(capture.Listening()) << capture.Problem().toStdString();
+    for (const char* address : {"255.255.255.255", "not an address", "192.168.0.255", "192.168.000.00001"}) {
+        record->outcomes.clear();
+        EXPECT_FALSE(PingWithRetries(address, 1)) << address;
+        EXPECT_EQ(record->outcomes, std::vector<EchoOutcome>{EchoOutcome::NotSent}) << address;
+    }
+    EXPECT_TRUE(PingWithRetries(net.RouterAddress().toStdString(), 1));
+    const auto arrivals = capture.Finish(1);
+    ASSERT_EQ(arrivals.size(), 1);
+    EXPECT_EQ(arrivals.front().value(QStringLiteral("to")), net.RouterAddress());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EchoSocketKinds,
+                         testing::Values(EchoSocketKind::Datagram, EchoSocketKind::Raw),
+                         [](const testing::TestParamInfo<EchoSocketKind>& row) {
+                             return row.param == EchoSocketKind::Datagram ? std::string("Datagram")
+                                                                          : std::string("Raw");
+                         });
+
+} // namespace

@@ -1,0 +1,246 @@
+// CICMP and PingWithRetries over a scripted echo socket: what each echo asks of the socket, and how
+// many echoes and pauses each pattern of answers costs.
+#include "netprobe/ICMP.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+struct EchoCall {
+    std::uint32_t target = 0;
+    Bytes payload;
+    std::uint8_t timeToLive = 0;
+    std::uint8_t typeOfService = 0;
+    std::chrono::milliseconds timeout{};
+};
+
+struct EchoLog {
+    // The outcome of the n-th echo; NoReply after the script's end.
+    std::vector<EchoOutcome> script;
+    std::vector<EchoCall> calls;
+    // Per echo: whether the thread's events were processed after it, that is whether a pause that
+    // keeps the window alive followed it. Echo itself never processes events.
+    std::vector<bool> pausedAfter;
+    int openSockets = 0;
+};
+
+class ScriptedEchoSocket : public EchoSocket {
+public:
+    explicit ScriptedEchoSocket(std::shared_ptr<EchoLog> log) : m_log(std::move(log)) {
+        ++m_log->openSockets;
+    }
+    ~ScriptedEchoSocket() override { --m_log->openSockets; }
+    ScriptedEchoSocket(const ScriptedEchoSocket&) = delete;
+    ScriptedEchoSocket& operator=(const ScriptedEchoSocket&) = delete;
+
+    EchoSocketKind Kind() const override { return EchoSocketKind::Raw; }
+
+    EchoOutcome Echo(std::uint32_t target, std::span<const std::uint8_t> payload, std::uint8_t timeToLive,
+                     std::uint8_t typeOfService, std::chrono::milliseconds timeout) override {
+        const std::size_t index = m_log->calls.size();
+        m_log->calls.push_back(
+            {target, Bytes(payload.begin(), payload.end()), timeToLive, typeOfService, timeout});
+        m_log->pausedAfter.push_back(false);
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [log = m_log, index] { log->pausedAfter[index] = true; });
+        return index < m_log->script.size() ? m_log->script[index] : EchoOutcome::NoReply;
+    }
+
+private:
+    std::shared_ptr<EchoLog> m_log;
+};
+
+// Puts a scripted echo socket in place of the system's for one test (or none at all, as on a system
+// that gives no echo socket), and the system's back afterwards.
+class ScriptedEcho : public testing::Test {
+protected:
+    void UseScript(std::vector<EchoOutcome> script) {
+        log->script = std::move(script);
+        SetEchoSocketSource([log = log] { return std::make_unique<ScriptedEchoSocket>(log); });
+    }
+    static void UseNoSocket() {
+        SetEchoSocketSource([] { return std::unique_ptr<EchoSocket>(); });
+    }
+    void TearDown() override {
+        SetEchoSocketSource({});
+        // Let the markers of the last echo fire while the log still exists.
+        QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<EchoLog> log = std::make_shared<EchoLog>();
+};
+
+std::uint32_t Addr(const char* text) {
+    in_addr address{};
+    EXPECT_NE(::inet_aton(text, &address), 0) << text;
+    return address.s_addr;
+}
+
+struct RetryCase {
+    const char* name;
+    int attempts;
+    std::vector<EchoOutcome> script;
+    bool expected;
+    // Per echo made, whether a pause followed it.
+    std::vector<bool> pausedAfter;
+
+    friend void PrintTo(const RetryCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class PingRetries : public ScriptedEcho, public testing::WithParamInterface<RetryCase> {};
+
+TEST_P(PingRetries, EchoesAndPausesAsTheAnswersCome) {
+    const RetryCase& c = GetParam();
+    UseScript(c.script);
+    QElapsedTimer clock;
+    clock.start();
+    const bool result = PingWithRetries("192.168.0.1", c.attempts);
+    const qint64 elapsed = clock.elapsed();
+
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(log->pausedAfter, c.pausedAfter);
+    ASSERT_EQ(log->calls.size(), c.pausedAfter.size());
+    for (const EchoCall& call : log->calls) {
+        EXPECT_EQ(call.target, Addr("192.168.0.1"));
+    }
+    const auto pauses = std::count(c.pausedAfter.begin(), c.pausedAfter.end(), true);
+    EXPECT_GE(elapsed, 300 * pauses);
+    EXPECT_EQ(log->openSockets, 0) << "the echo socket outlived the ping";
+}
+
+constexpr auto Reply = EchoOutcome::Reply;
+constexpr auto NoReply = EchoOutcome::NoReply;
+constexpr auto Unreachable = EchoOutcome::Unreachable;
+constexpr auto NotSent = EchoOutcome::NotSent;
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PingRetries,
+    testing::Values(RetryCase{"AnswersTheFirstEcho", 3, {Reply}, true, {false}},
+                    RetryCase{"AnswersTheSecondEcho", 3, {NoReply, Reply}, true, {true, false}},
+                    RetryCase{"AnswersTheLastEcho", 3, {NoReply, NoReply, Reply}, true, {true, true, false}},
+                    RetryCase{"NeverAnswersThree", 3, {}, false, {true, true, true}},
+                    RetryCase{"NeverAnswersTen", 10, {}, false, std::vector<bool>(10, true)},
+                    RetryCase{"UnreachableCountsAsFailure",
+                              3,
+                              {Unreachable, Unreachable, Unreachable},
+                              false,
+                              {true, true, true}},
+                    RetryCase{"AnswersAfterAnUnreachable", 3, {Unreachable, Reply}, true, {true, false}},
+                    RetryCase{
+                        "RefusedRequestsFail", 3, {NotSent, NotSent, NotSent}, false, {true, true, true}},
+                    RetryCase{"NoAttempts", 0, {Reply}, false, {}}),
+    [](const testing::TestParamInfo<RetryCase>& row) { return std::string(row.param.name); });
+
+using CicmpRequest = ScriptedEcho;
+
+TEST_F(CicmpRequest, OneEchoCarriesThePayloadTextTtl128Tos0AndWaitsOneSecond) {
+    UseScript({Reply});
+    CICMP icmp;
+    ASSERT_TRUE(icmp.Open());
+    icmp.SetAddress("10.0.0.99");
+    EXPECT_TRUE(icmp.Echo());
+    icmp.Close();
+
+    ASSERT_EQ(log->calls.size(), 1u);
+    const EchoCall& call = log->calls.front();
+    EXPECT_EQ(call.target, Addr("10.0.0.99"));
+    const std::string text = "#From Brevant App";
+    EXPECT_EQ(call.payload, Bytes(text.begin(), text.end())) << "no terminator, nothing else";
+    EXPECT_EQ(call.timeToLive, 128);
+    EXPECT_EQ(call.typeOfService, 0);
+    EXPECT_EQ(call.timeout, 1000ms);
+    EXPECT_EQ(log->openSockets, 0);
+}
+
+TEST_F(CicmpRequest, OnlyAReplyIsSuccess) {
+    UseScript({Reply, NoReply, Unreachable, NotSent});
+    CICMP icmp;
+    ASSERT_TRUE(icmp.Open());
+    icmp.SetAddress("192.168.0.1");
+    EXPECT_EQ((std::vector<bool>{icmp.Echo(), icmp.Echo(), icmp.Echo(), icmp.Echo()}),
+              (std::vector<bool>{true, false, false, false}));
+}
+
+TEST_F(CicmpRequest, ANewObjectPingsTheLoopbackAddress) {
+    UseScript({Reply});
+    CICMP icmp;
+    icmp.Open();
+    EXPECT_TRUE(icmp.Echo());
+    ASSERT_EQ(log->calls.size(), 1u);
+    EXPECT_EQ(log->calls.front().target, Addr("127.0.0.1"));
+}
+
+struct AddressCase {
+    const char* name;
+    std::string text;
+    std::uint32_t expected;
+
+    friend void PrintTo(const AddressCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class CicmpAddress : public ScriptedEcho, public testing::WithParamInterface<AddressCase> {};
+
+// The text is read as inet_addr reads it; whatever does not read stands for the all-ones address, which
+// the echo socket then refuses to send to.
+TEST_P(CicmpAddress, IsReadAsInetAddrReadsIt) {
+    UseScript({NotSent});
+    CICMP icmp;
+    icmp.Open();
+    icmp.SetAddress(GetParam().text);
+    icmp.Echo();
+    ASSERT_EQ(log->calls.size(), 1u);
+    EXPECT_EQ(log->calls.front().target, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CicmpAddress,
+    testing::Values(AddressCase{"Dotted", "192.168.0.1", htonl(0xc0a80001)},
+                    AddressCase{"LongestDotted", "192.168.100.200", htonl(0xc0a864c8)},
+                    AddressCase{"ShortForm", "10.99", htonl(0x0a000063)},
+                    AddressCase{"AllOnes", "255.255.255.255", INADDR_NONE},
+                    AddressCase{"NotAnAddress", "router", INADDR_NONE}, AddressCase{"Empty", "", INADDR_NONE},
+                    AddressCase{"OctetTooLarge", "192.168.0.256", INADDR_NONE},
+                    // 17 characters: cut to 16 it would read as 192.168.0.1.
+                    AddressCase{"TooLongToBeCut", "192.168.000.00001", INADDR_NONE},
+                    AddressCase{"NulInside", std::string("10.0.0.1\0.5", 11), INADDR_NONE}),
+    [](const testing::TestParamInfo<AddressCase>& row) { return std::string(row.param.name); });
+
+using CicmpWithoutSocket = ScriptedEcho;
+
+TEST_F(CicmpWithoutSocket, EchoFailsAndThePingGoesOnWithItsPauses) {
+    UseNoSocket();
+    CICMP icmp;
+    EXPECT_FALSE(icmp.Open());
+    icmp.SetAddress("192.168.0.1");
+    EXPECT_FALSE(icmp.Echo());
+    icmp.Close();
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(PingWithRetries("192.168.0.1", 3));
+    EXPECT_GE(clock.elapsed(), 3 * 300);
+}
+
+TEST_F(CicmpWithoutSocket, EchoBeforeOpenAndAfterCloseSendsNothing) {
+    UseScript({Reply, Reply});
+    CICMP icmp;
+    EXPECT_FALSE(icmp.Echo());
+    ASSERT_TRUE(icmp.Open());
+    icmp.Close();
+    EXPECT_FALSE(icmp.Echo());
+    EXPECT_TRUE(log->calls.empty());
+    EXPECT_EQ(log->openSockets, 0);
+}
+
+} // namespace
