@@ -1,7 +1,12 @@
 #include "app/PlatformProfile.h"
 
+#include "platform/NetworkManagerClient.h"
+
 PlatformProfile ReadPlatformProfile() {
-    // Whether the adapter can be switched to DHCP by the program is learnt with the network switching
-    // support; until then the profile says the program can.
-    return PlatformProfile{};
+    PlatformProfile profile;
+    profile.IsNtFamily = true;
+    // The program switches the adapter to DHCP through NetworkManager; without it the user is asked
+    // to do that.
+    profile.IsVistaOrLater = !NetworkManagerReachable();
+    return profile;
 }

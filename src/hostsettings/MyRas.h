@@ -23,7 +23,9 @@ public:
     bool FindL2tpEntry(std::string& userName, std::string& server);
 
 private:
-    std::vector<std::string> entryNames_;
+    // The loaded profiles by their object paths (two profiles may share a name), in NetworkManager's
+    // order. The look-ups read each profile afresh.
+    std::vector<std::string> entryPaths_;
 };
 
 // The one phonebook of the run.

@@ -1,0 +1,237 @@
+// The phonebook read from NetworkManager's connection profiles on a private bus.
+#include "NoSystemBus.h"
+#include "hostsettings/MyRas.h"
+#include "support/NetworkManagerMock.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using testsupport::NetworkManagerMock;
+
+namespace {
+
+// What every look-up of the phonebook gives after one load.
+struct LookUps {
+    bool loaded = false;
+    bool pppoeFound = false;
+    std::string pppoeUser;
+    std::string pppoeService;
+    bool hasPptp = false;
+    bool hasL2tp = false;
+    bool pptpFound = false;
+    std::string pptpUser;
+    bool l2tpFound = false;
+    std::string l2tpUser;
+    std::string l2tpServer;
+
+    bool operator==(const LookUps&) const = default;
+};
+
+void PrintTo(const LookUps& l, std::ostream* out) {
+    *out << "{loaded " << l.loaded << ", pppoe " << l.pppoeFound << " '" << l.pppoeUser << "' '"
+         << l.pppoeService << "', hasPptp " << l.hasPptp << ", hasL2tp " << l.hasL2tp << ", pptp "
+         << l.pptpFound << " '" << l.pptpUser << "', l2tp " << l.l2tpFound << " '" << l.l2tpUser << "' '"
+         << l.l2tpServer << "'}";
+}
+
+// Runs every look-up with outputs that hold text beforehand, so that a look-up that fails must have
+// cleared them.
+LookUps LookUpAll(CMyRas& phonebook, bool loaded) {
+    LookUps result;
+    result.loaded = loaded;
+    result.pppoeUser = result.pppoeService = result.pptpUser = result.l2tpUser = result.l2tpServer = "stale";
+    result.pppoeFound = phonebook.FindPppoeEntry(result.pppoeUser, result.pppoeService);
+    result.hasPptp = phonebook.HasVpnEntry(4);
+    result.hasL2tp = phonebook.HasVpnEntry(5);
+    result.pptpFound = phonebook.FindPptpEntry(result.pptpUser);
+    result.l2tpFound = phonebook.FindL2tpEntry(result.l2tpUser, result.l2tpServer);
+    return result;
+}
+
+ConnectionSettings Wired(const QString& id) {
+    return NetworkManagerMock::StaticEthernetProfile(id, QStringLiteral("192.168.7.2"), 24,
+                                                     QStringLiteral("192.168.7.1"), {});
+}
+
+ConnectionSettings WithType(ConnectionSettings settings, const QString& type) {
+    settings[QStringLiteral("connection")].insert(QStringLiteral("type"), type);
+    return settings;
+}
+
+struct PhonebookCase {
+    const char* name;
+    std::vector<ConnectionSettings> profiles;
+    LookUps expected;
+};
+
+std::vector<PhonebookCase> PhonebookCases() {
+    const auto pppoe = NetworkManagerMock::PppoeProfile;
+    const auto pptp = NetworkManagerMock::PptpProfile;
+    const auto l2tp = NetworkManagerMock::L2tpProfile;
+    const auto s = [](const char* text) {
+        return QString::fromUtf8(text);
+    };
+    const QString user256(256, u'u');
+    const QString server128(128, u's');
+
+    std::vector<PhonebookCase> cases;
+
+    PhonebookCase twelve{"TwelveEntriesOnlyTheFirstTenAreLookedAt", {}, {}};
+    for (int i = 1; i <= 10; ++i) {
+        twelve.profiles.push_back(
+            pptp(QStringLiteral("vpn%1").arg(i), s("10.1.0.1"), QStringLiteral("p%1").arg(i)));
+    }
+    twelve.profiles.push_back(l2tp(s("eleventh"), s("10.2.0.1"), s("late")));
+    twelve.profiles.push_back(pppoe(s("twelfth"), s("late"), s("isp")));
+    twelve.expected = {true, false, "", "", true, false, true, "p1", false, "", ""};
+    cases.push_back(twelve);
+
+    PhonebookCase others{"OtherProfilesAreNoEntries", {}, {}};
+    for (int i = 1; i <= 10; ++i) {
+        others.profiles.push_back(Wired(QStringLiteral("wired%1").arg(i)));
+    }
+    others.profiles.push_back(NetworkManagerMock::VpnProfile(
+        s("tunnel"), s("org.freedesktop.NetworkManager.openvpn"), s("vpn.example"), s("ovpn")));
+    others.profiles.push_back(pppoe(s("dsl"), s("alice@isp"), s("ISP-A")));
+    others.expected = {true, true, "alice@isp", "ISP-A", false, false, false, "", false, "", ""};
+    cases.push_back(others);
+
+    cases.push_back(
+        {"PppoeListedAfterVpn",
+         {pptp(s("work"), s("vpn.work.example"), s("bob")), pppoe(s("dsl"), s("alice@isp"), s("ISP-A"))},
+         {true, true, "alice@isp", "ISP-A", true, false, true, "bob", false, "", ""}});
+    cases.push_back(
+        {"PptpAndL2tpByStrategy",
+         {l2tp(s("l2"), s("203.0.113.5"), s("carol")), pptp(s("pp"), s("198.51.100.7"), s("dave"))},
+         {true, false, "", "", true, true, true, "dave", true, "carol", "203.0.113.5"}});
+    cases.push_back(
+        {"TwoL2tpTheFirstCounts",
+         {l2tp(s("first"), s("l2tp1.example"), s("erin")), l2tp(s("second"), s("l2tp2.example"), s("frank"))},
+         {true, false, "", "", false, true, false, "", true, "erin", "l2tp1.example"}});
+    cases.push_back({"TypeInOtherLetterCase",
+                     {WithType(pppoe(s("dsl"), s("grace"), s("SVC")), s("PPPoE"))},
+                     {true, true, "grace", "SVC", false, false, false, "", false, "", ""}});
+    cases.push_back({"PppoeWithoutServiceName",
+                     {pppoe(s("dsl"), s("heidi"), QString())},
+                     {true, true, "heidi", "", false, false, false, "", false, "", ""}});
+    cases.push_back({"LongestTextsAreTakenWhole",
+                     {pppoe(s("dsl"), user256, server128), l2tp(s("l2"), server128, user256)},
+                     {true, true, user256.toStdString(), server128.toStdString(), false, true, false, "",
+                      true, user256.toStdString(), server128.toStdString()}});
+    cases.push_back(
+        {"OverlongTextsMakeAnEntryUnreadable",
+         {pppoe(s("long user"), user256 + u'u', s("ISP")),
+          pppoe(s("long service"), s("ivan"), server128 + u's'), pppoe(s("fits"), s("judy"), s("ISP-J")),
+          l2tp(s("long server"), server128 + u's', s("ken"))},
+         {true, true, "judy", "ISP-J", false, false, false, "", false, "", ""}});
+    cases.push_back(
+        {"TextsOutsideEightBitMakeAnEntryUnreadable",
+         {pppoe(s("wide"), s("\u7528\u6237"), s("ISP")), pppoe(s("latin"), s("zo\u00eb"), s("ISP-Z"))},
+         {true, true, "zo\xeb", "ISP-Z", false, false, false, "", false, "", ""}});
+    cases.push_back({"NoEntries",
+                     {Wired(s("wired")),
+                      NetworkManagerMock::VpnProfile(s("tunnel"), s("org.freedesktop.NetworkManager.openvpn"),
+                                                     s("vpn.example"), s("ovpn"))},
+                     {false, false, "", "", false, false, false, "", false, "", ""}});
+    return cases;
+}
+
+void PrintTo(const PhonebookCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PhonebookTest : public testing::TestWithParam<PhonebookCase> {};
+
+TEST_P(PhonebookTest, LooksUpTheLoadedEntriesInOrder) {
+    NetworkManagerMock networkManager;
+    ASSERT_TRUE(networkManager.Started()) << networkManager.Errors().toStdString();
+    for (const ConnectionSettings& profile : GetParam().profiles) {
+        ASSERT_FALSE(networkManager.AddConnection(profile).isEmpty())
+            << networkManager.Errors().toStdString();
+    }
+
+    CMyRas phonebook;
+    const bool loaded = phonebook.LoadEntryNames();
+
+    EXPECT_EQ(LookUpAll(phonebook, loaded), GetParam().expected);
+    EXPECT_EQ(networkManager.SecretRequests(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, PhonebookTest, testing::ValuesIn(PhonebookCases()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+class LoadedPhonebookTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(networkManager.Started()) << networkManager.Errors().toStdString();
+        ASSERT_FALSE(networkManager
+                         .AddConnection(NetworkManagerMock::PppoeProfile(
+                             QStringLiteral("dsl"), QStringLiteral("alice"), QStringLiteral("ISP-A")))
+                         .isEmpty());
+        ASSERT_FALSE(networkManager
+                         .AddConnection(NetworkManagerMock::PptpProfile(
+                             QStringLiteral("pp"), QStringLiteral("10.9.9.9"), QStringLiteral("bob")))
+                         .isEmpty());
+        ASSERT_FALSE(networkManager
+                         .AddConnection(NetworkManagerMock::L2tpProfile(
+                             QStringLiteral("l2"), QStringLiteral("10.8.8.8"), QStringLiteral("carol")))
+                         .isEmpty());
+    }
+
+    NetworkManagerMock networkManager;
+};
+
+TEST_F(LoadedPhonebookTest, NothingIsFoundBeforeTheFirstLoad) {
+    CMyRas phonebook;
+    EXPECT_EQ(LookUpAll(phonebook, false), LookUps{});
+}
+
+TEST_F(LoadedPhonebookTest, HasVpnEntryKnowsOnlyKindsFourAndFive) {
+    CMyRas phonebook;
+    ASSERT_TRUE(phonebook.LoadEntryNames());
+    for (const int kind : {-1, 0, 1, 2, 3, 6, 7}) {
+        EXPECT_FALSE(phonebook.HasVpnEntry(kind)) << "kind " << kind;
+    }
+    EXPECT_TRUE(phonebook.HasVpnEntry(4));
+    EXPECT_TRUE(phonebook.HasVpnEntry(5));
+}
+
+TEST_F(LoadedPhonebookTest, LookUpsFailOnceNetworkManagerHasGone) {
+    CMyRas phonebook;
+    ASSERT_TRUE(phonebook.LoadEntryNames());
+    networkManager.StopNetworkManager();
+
+    EXPECT_EQ(LookUpAll(phonebook, phonebook.LoadEntryNames()), LookUps{});
+}
+
+TEST_F(LoadedPhonebookTest, ADeletedProfileIsPassedOver) {
+    const QString later = networkManager.AddConnection(NetworkManagerMock::PppoeProfile(
+        QStringLiteral("later"), QStringLiteral("dave"), QStringLiteral("ISP-D")));
+    CMyRas phonebook;
+    ASSERT_TRUE(phonebook.LoadEntryNames());
+    ASSERT_TRUE(
+        networkManager.DeleteConnection(QStringLiteral("/org/freedesktop/NetworkManager/Settings/0")));
+
+    std::string user = "stale";
+    std::string service = "stale";
+    EXPECT_TRUE(phonebook.FindPppoeEntry(user, service));
+    EXPECT_EQ(user, "dave");
+    EXPECT_EQ(service, "ISP-D");
+}
+
+// Without NetworkManager on the bus, or without a bus at all.
+TEST(PhonebookWithoutNetworkManagerTest, LoadsNothingAndFindsNothing) {
+    {
+        NetworkManagerMock busOnly(NetworkManagerMock::Start::BusOnly);
+        ASSERT_TRUE(busOnly.Started()) << busOnly.Errors().toStdString();
+        CMyRas phonebook;
+        EXPECT_EQ(LookUpAll(phonebook, phonebook.LoadEntryNames()), LookUps{});
+    }
+    NoSystemBus noBus;
+    CMyRas phonebook;
+    EXPECT_EQ(LookUpAll(phonebook, phonebook.LoadEntryNames()), LookUps{});
+}
+
+} // namespace

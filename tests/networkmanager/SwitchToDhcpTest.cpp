@@ -1,0 +1,196 @@
+// The switch of the PC's adapter to DHCP, run inside pc of the simulated home network against a
+// NetworkManager stand-in: pc has its address, so the wait for an address after the switch ends at
+// its first look.
+#include "netprobe/SwitchToDhcp.h"
+
+#include "HomeNetworkTest.h"
+#include "app/SessionState.h"
+#include "support/NetworkManagerMock.h"
+
+#include <QDBusArgument>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+using testsupport::NetworkManagerMock;
+
+namespace {
+
+QString Text(const ConnectionSettings& settings, const char* group, const char* key) {
+    return SettingText(settings, QString::fromLatin1(group), QString::fromLatin1(key))
+        .value_or(QStringLiteral("<none>"));
+}
+
+// Whether an ipv4 array value (addresses, address-data, route-data) is empty; nothing when it is missing.
+std::optional<bool> IsEmptyArray(const ConnectionSettings& settings, const char* key) {
+    const QVariant value = settings.value(QStringLiteral("ipv4")).value(QString::fromLatin1(key));
+    if (value.metaType() != QMetaType::fromType<QDBusArgument>()) {
+        return std::nullopt;
+    }
+    const auto argument = value.value<QDBusArgument>();
+    if (argument.currentType() != QDBusArgument::ArrayType) {
+        return std::nullopt;
+    }
+    argument.beginArray();
+    const bool empty = argument.atEnd();
+    argument.endArray();
+    return empty;
+}
+
+int DnsCount(const ConnectionSettings& settings) {
+    const QVariant value = settings.value(QStringLiteral("ipv4")).value(QStringLiteral("dns"));
+    if (value.metaType() != QMetaType::fromType<QDBusArgument>()) {
+        return -1;
+    }
+    QList<uint> servers;
+    value.value<QDBusArgument>() >> servers;
+    return static_cast<int>(servers.size());
+}
+
+class SwitchToDhcpTest : public homenet::HomeNetworkTest {
+protected:
+    void SetUp() override {
+        homenet::HomeNetworkTest::SetUp();
+        ASSERT_TRUE(networkManager.Started()) << networkManager.Errors().toStdString();
+        device = networkManager.AddEthernetDevice(net.PcInterface());
+        ASSERT_FALSE(device.isEmpty()) << networkManager.Errors().toStdString();
+        fixed = networkManager.AddConnection(FixedProfile(QStringLiteral("Wired fixed")));
+        spare = networkManager.AddConnection(FixedProfile(QStringLiteral("Wired spare")));
+        ASSERT_FALSE(fixed.isEmpty() || spare.isEmpty()) << networkManager.Errors().toStdString();
+        ASSERT_TRUE(networkManager.SetAvailableConnections(device, {fixed, spare}));
+        Session() = SessionState();
+        Session().AdapterName = net.PcInterface().toStdString();
+    }
+
+    void TearDown() override {
+        Session() = SessionState();
+        homenet::HomeNetworkTest::TearDown();
+    }
+
+    // A wired profile with a fixed address, gateway and name servers, and a static route that is no
+    // business of the switch.
+    static ConnectionSettings FixedProfile(const QString& id) {
+        ConnectionSettings profile = NetworkManagerMock::StaticEthernetProfile(
+            id, QStringLiteral("192.168.0.100"), 24, QStringLiteral("192.168.5.1"),
+            {QStringLiteral("192.168.5.53"), QStringLiteral("9.9.9.9")});
+        const QList<QVariantMap> routes{
+            {{QStringLiteral("dest"), QStringLiteral("10.20.0.0")}, {QStringLiteral("prefix"), 16U}}};
+        profile[QStringLiteral("ipv4")].insert(QStringLiteral("route-data"), QVariant::fromValue(routes));
+        return profile;
+    }
+
+    void ExpectSwitchedToDhcp(const QString& connection, const QString& id) {
+        const auto settings = networkManager.Settings(connection);
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(Text(*settings, "ipv4", "method"), QStringLiteral("auto"));
+        EXPECT_EQ(IsEmptyArray(*settings, "address-data"), true);
+        EXPECT_EQ(IsEmptyArray(*settings, "addresses"), true);
+        EXPECT_EQ(DnsCount(*settings), 0);
+        EXPECT_EQ(Text(*settings, "ipv4", "gateway"), QStringLiteral("0.0.0.0"));
+        // Everything else stays as it was.
+        EXPECT_EQ(Text(*settings, "connection", "id"), id);
+        EXPECT_EQ(IsEmptyArray(*settings, "route-data"), false);
+        EXPECT_EQ(Text(*settings, "ipv6", "method"), QStringLiteral("ignore"));
+        EXPECT_EQ(settings->value(QStringLiteral("802-3-ethernet"))
+                      .value(QStringLiteral("mac-address"))
+                      .toByteArray(),
+                  QByteArray::fromHex("0200c0a80064"));
+        EXPECT_EQ(settings->value(QStringLiteral("ipv4")).value(QStringLiteral("dns-search")).toStringList(),
+                  QStringList{QStringLiteral("home.arpa")});
+    }
+
+    void ExpectUnchanged(const QString& connection) {
+        EXPECT_EQ(networkManager.CallCount(connection, QStringLiteral("Update")), 0);
+        const auto settings = networkManager.Settings(connection);
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(Text(*settings, "ipv4", "method"), QStringLiteral("manual"));
+        EXPECT_EQ(IsEmptyArray(*settings, "address-data"), false);
+        EXPECT_EQ(Text(*settings, "ipv4", "gateway"), QStringLiteral("192.168.5.1"));
+        EXPECT_EQ(DnsCount(*settings), 2);
+    }
+
+    NetworkManagerMock networkManager;
+    QString device;
+    QString fixed;
+    QString spare;
+};
+
+TEST_F(SwitchToDhcpTest, TheActiveProfileGetsDhcpAndIsActivatedAgain) {
+    ASSERT_TRUE(networkManager.ActivateOnDevice(spare, device));
+
+    QElapsedTimer clock;
+    clock.start();
+    SwitchAdapterToDhcp();
+    // pc has its address: a wait that missed it would have taken 20 s.
+    EXPECT_LT(clock.elapsed(), 15000);
+
+    ExpectSwitchedToDhcp(spare, QStringLiteral("Wired spare"));
+    ExpectUnchanged(fixed);
+    EXPECT_EQ(networkManager.Activations(), (QList<QStringList>{{spare, device, QStringLiteral("/")}}));
+    EXPECT_EQ(networkManager.SecretRequests(), 0);
+}
+
+TEST_F(SwitchToDhcpTest, WithoutAnActiveProfileTheFirstAvailableOneIsSwitched) {
+    SwitchAdapterToDhcp();
+
+    ExpectSwitchedToDhcp(fixed, QStringLiteral("Wired fixed"));
+    ExpectUnchanged(spare);
+    EXPECT_EQ(networkManager.Activations(), (QList<QStringList>{{fixed, device, QStringLiteral("/")}}));
+}
+
+TEST_F(SwitchToDhcpTest, TheUpdateCarriesTheWholeProfile) {
+    // The real service replaces the stored profile with what Update sends.
+    SwitchAdapterToDhcp();
+
+    const QList<QVariantList> updates = networkManager.MethodCalls(fixed, QStringLiteral("Update"));
+    ASSERT_EQ(updates.size(), 1);
+    ASSERT_EQ(updates.first().size(), 1);
+    const auto sent = DecodeConnectionSettings(updates.first().first());
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->keys(), (QStringList{QStringLiteral("802-3-ethernet"), QStringLiteral("connection"),
+                                         QStringLiteral("ipv4"), QStringLiteral("ipv6")}));
+    EXPECT_EQ(Text(*sent, "connection", "id"), QStringLiteral("Wired fixed"));
+    EXPECT_EQ(Text(*sent, "ipv4", "method"), QStringLiteral("auto"));
+    EXPECT_EQ(IsEmptyArray(*sent, "route-data"), false);
+}
+
+struct NothingHappensCase {
+    const char* name;
+    const char* adapterName; // nullptr: pc's interface
+    bool ntFamily;
+    bool deviceHasProfiles;
+};
+
+void PrintTo(const NothingHappensCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SwitchDoesNothingTest : public SwitchToDhcpTest,
+                              public testing::WithParamInterface<NothingHappensCase> {};
+
+TEST_P(SwitchDoesNothingTest, NothingIsWrittenOrActivated) {
+    const NothingHappensCase& row = GetParam();
+    if (row.adapterName != nullptr) {
+        Session().AdapterName = row.adapterName;
+    }
+    Session().IsNtFamily = row.ntFamily;
+    if (!row.deviceHasProfiles) {
+        ASSERT_TRUE(networkManager.SetAvailableConnections(device, {}));
+    }
+
+    SwitchAdapterToDhcp();
+
+    ExpectUnchanged(fixed);
+    ExpectUnchanged(spare);
+    EXPECT_TRUE(networkManager.Activations().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SwitchDoesNothingTest,
+                         testing::Values(NothingHappensCase{"UnknownDevice", "nosuch0", true, true},
+                                         NothingHappensCase{"NoAdapterName", "", true, true},
+                                         NothingHappensCase{"NotNtFamily", nullptr, false, true},
+                                         NothingHappensCase{"DeviceWithoutProfile", nullptr, true, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
