@@ -1,9 +1,36 @@
 #include "dialogs/ErrMsgForm.h"
 
+#include "app/SessionState.h"
+#include "dialogs/ErrorCodeTable.h"
+#include "netprobe/SwitchToDhcp.h"
 #include "ui/ClickLabel.h"
+#include "ui/HandlerGuard.h"
+#include "ui/PictureCatalog.h"
+#include "ui/PictureControl.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+constexpr int PasswordBoxLength = 30;
+
+// The password without the blanks and control characters (codes up to 0x20) at either end.
+QString TrimmedPassword(const QString& typed) {
+    qsizetype first = 0;
+    qsizetype end = typed.size();
+    while (first < end && typed.at(first).unicode() <= 0x20) {
+        ++first;
+    }
+    while (end > first && typed.at(end - 1).unicode() <= 0x20) {
+        --end;
+    }
+    return typed.sliced(first, end - first);
+}
+
+} // namespace
 
 TErrMsgForm::TErrMsgForm(QWidget* mainWindow) : TWizardDialog(mainWindow, QStringLiteral("ErrMsgForm")) {
     setObjectName(QStringLiteral("ErrMsgForm"));
@@ -12,10 +39,18 @@ TErrMsgForm::TErrMsgForm(QWidget* mainWindow) : TWizardDialog(mainWindow, QStrin
     InputEB = new QLineEdit(this);
     InputEB->setObjectName(QStringLiteral("InputEB"));
     InputEB->setGeometry(145, 106, 121, 21);
-    InputEB->setMaxLength(30);
+    InputEB->setMaxLength(PasswordBoxLength);
+    InputEB->setEchoMode(QLineEdit::Password);
+    // The router's password is an 8-bit text: a character that has no 8-bit form cannot be typed,
+    // so the password sent is always the one typed.
+    InputEB->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\x{0}-\\x{FF}]*")), InputEB));
     InputEB->hide();
     // The edit box stands above the message picture, the OK button above all.
     InputEB->stackUnder(OKBBtn);
+
+    connect(OKBBtn, &QPushButton::clicked, this, Guarded([this](bool) { OKBBtnClick(); }));
+    connect(RBMsgLbl, &TClickLabel::Clicked, this, Guarded([this] { RBMsgLblClick(); }));
 }
 
 void TErrMsgForm::CreateOwnControls() {
@@ -25,4 +60,94 @@ void TErrMsgForm::CreateOwnControls() {
     RBMsgLbl->setAttribute(Qt::WA_TranslucentBackground);
     RBMsgLbl->setCursor(Qt::PointingHandCursor);
     RBMsgLbl->hide();
+}
+
+void TErrMsgForm::SetFollowUps(MessageFollowUps followUps) {
+    followUps_ = std::move(followUps);
+}
+
+void TErrMsgForm::showEvent(QShowEvent* event) {
+    TWizardDialog::showEvent(event);
+    try {
+        FormShow();
+    } catch (...) {
+        ReportHandlerError(std::current_exception());
+    }
+}
+
+void TErrMsgForm::FormShow() {
+    RBMsgLbl->hide();
+    InputEB->hide();
+    const ErrorCodeRow* row = FindErrorCodeRow(Session().ErrorCode);
+    if (row == nullptr) {
+        return; // a code without a row keeps the picture shown last
+    }
+    LoadPicture(MsgIB, row->picture);
+    if (row->passwordControls) {
+        // Nothing typed earlier is kept.
+        InputEB->clear();
+        RBMsgLbl->show();
+        InputEB->show();
+        InputEB->setFocus();
+    }
+}
+
+void TErrMsgForm::OKBBtnClick() {
+    EnableMainWindow();
+    hide();
+    RunFollowUp(Session().ErrorCode);
+}
+
+void TErrMsgForm::RunFollowUp(int code) {
+    const ErrorCodeRow* row = FindErrorCodeRow(code);
+    if (row == nullptr) {
+        return;
+    }
+    SessionState& session = Session();
+    switch (row->followUp) {
+    case MessageFollowUp::None:
+        break;
+    case MessageFollowUp::RepeatDetection:
+        RepeatDetection();
+        break;
+    case MessageFollowUp::SwitchToDhcpThenRepeatDetection:
+        SwitchAdapterToDhcp();
+        RepeatDetection();
+        break;
+    case MessageFollowUp::TakePasswordThenRepeatDetection:
+        session.AdminPassword = TrimmedPassword(InputEB->text()).toLatin1().toStdString();
+        RepeatDetection();
+        break;
+    case MessageFollowUp::RepeatStatusCheck:
+        session.NetworkStatusStep = 0;
+        Run(followUps_.NetworkStatusNextBtnIBClick);
+        break;
+    case MessageFollowUp::BackToConnectionType:
+        Run(followUps_.ShowInternetSettingPage);
+        session.InternetSettingStep = 2;
+        Run(followUps_.InternetSettingBackBtnIBClick);
+        break;
+    }
+}
+
+void TErrMsgForm::RepeatDetection() {
+    Session().InstallDeviceStep = 3;
+    Run(followUps_.InstallDeviceNextBtnIBClick);
+}
+
+void TErrMsgForm::Run(const std::function<void()>& handler) {
+    if (handler) {
+        handler();
+    }
+}
+
+void TErrMsgForm::RBMsgLblClick() {
+    SessionState& session = Session();
+    if (session.ErrorCode != WrongPasswordCode) {
+        return;
+    }
+    session.ErrorCode = ForgottenPasswordCode;
+    RBMsgLbl->hide();
+    InputEB->hide();
+    LoadPicture(MsgIB, u"ERRIDRESET");
 }

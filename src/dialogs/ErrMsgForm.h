@@ -1,15 +1,25 @@
 #pragma once
 
+#include "dialogs/MessageFollowUps.h"
 #include "dialogs/WizardDialog.h"
 
 class QLineEdit;
 class TClickLabel;
 
-// The message dialog: every failure the wizard reports is shown here by its picture.
+// The message dialog: every failure the wizard reports is shown here by its picture, chosen by the
+// session's ErrorCode when the dialog shows. Its OK runs the follow-up of the code, usually the failed
+// step again; the close cross only closes. For a refused password it also takes the password.
 class TErrMsgForm : public TWizardDialog {
     Q_OBJECT
 public:
     explicit TErrMsgForm(QWidget* mainWindow);
+
+    // The handlers on the main window that OK runs; given by the main window.
+    void SetFollowUps(MessageFollowUps followUps);
+
+    void FormShow();
+    void OKBBtnClick();
+    void RBMsgLblClick();
 
     // The password box shown for a refused password, and the click area over the message's link.
     QLineEdit* InputEB = nullptr;
@@ -17,4 +27,12 @@ public:
 
 protected:
     void CreateOwnControls() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void RunFollowUp(int code);
+    void RepeatDetection();
+    static void Run(const std::function<void()>& handler);
+
+    MessageFollowUps followUps_;
 };

@@ -1,8 +1,218 @@
 // Internet Setting steps 1, 2, 3 and 5: the connection type, its form, and the step before sending.
+#include "app/PumpDelay.h"
+#include "app/SessionState.h"
+#include "hostsettings/MyRas.h"
+#include "router/RouterPages.h"
+#include "ui/PictureCatalog.h"
+#include "ui/PictureControl.h"
 #include "wizard/MainForm.h"
+#include "wizard/StateMarker.h"
 
-// The connection type forms come with the router requests and the phonebook import.
-void TMainForm::ShowWanTypeStep(bool) {}
-void TMainForm::ShowWanSettingsStep(bool) {}
-void TMainForm::ShowOtherWanSettingsStep(bool) {}
-void TMainForm::ShowReadyToApplyStep() {}
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view StatePage = "/brevant.htm?rc=&rf=0004";
+// The router needs this long to answer its state page; a later answer is not waited for.
+constexpr std::uint32_t DetectionWaitMs = 1500;
+
+// The phonebook's texts are 8-bit texts; a character the router cannot take fails the input checks,
+// and nothing is sent in its place.
+QString ProfileText(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+void TMainForm::ShowWanTypeStep(bool forward) {
+    if (forward) {
+        ShowPicture(InternetSettingP0DescIB, u"ISP0MSG");
+        LoadPicture(InternetSettingStepMsgIB, u"ISSTEP0MSG");
+        DetectWanType();
+        CheckDetectedWanType();
+    }
+    // By Back nothing is detected: the choice and WanType stay as the user left them.
+    ShowPicture(ISWANAllPLBGIB, u"ISWAN1PL", ISWANAllPL);
+    LoadPicture(InternetSettingStepMsgIB, u"ISSTEP1MSG");
+}
+
+void TMainForm::DetectWanType() {
+    SessionState& session = Session();
+    // PPPoE unless the router says otherwise in time; no answer is not an error here.
+    session.WanType = WanTypePppoe;
+    std::string answer;
+    if (!RunRouterRequest(RequestGroup::ConnectionType, session.RouterUrl + std::string(StatePage),
+                          session.AdminPassword, DetectionWaitMs, &answer)) {
+        return;
+    }
+    ResponseBuffer = std::move(answer);
+    switch (FindStateMarker(ResponseBuffer)) {
+    case StateMarker::Unrecognised: {
+        // The router cannot tell: a VPN profile of the PC's suggests the provider's kind.
+        CMyRas& phonebook = Phonebook();
+        if (phonebook.LoadEntryNames()) {
+            if (phonebook.HasVpnEntry(WanTypeL2tp)) {
+                session.WanType = WanTypeL2tp;
+            } else if (phonebook.HasVpnEntry(WanTypePptp)) {
+                session.WanType = WanTypePptp;
+            }
+        }
+        break;
+    }
+    case StateMarker::Pppoe:
+        session.WanType = WanTypePppoe;
+        break;
+    case StateMarker::DynamicIp:
+        session.WanType = WanTypeDynamicIp;
+        break;
+    case StateMarker::None:
+        break;
+    }
+}
+
+void TMainForm::CheckDetectedWanType() {
+    switch (Session().WanType) {
+    case WanTypeDynamicIp:
+        ISWANAllPLDynamicRB->setChecked(true);
+        break;
+    case WanTypePptp:
+    case WanTypeL2tp:
+        ISWANAllPLOtherRB->setChecked(true);
+        break;
+    default:
+        ISWANAllPLPPPoERB->setChecked(true);
+        break;
+    }
+    ISWANAllPL->show();
+}
+
+void TMainForm::ShowWanSettingsStep(bool forward) {
+    SessionState& session = Session();
+    if (ISWANAllPLDynamicRB->isChecked()) {
+        session.WanType = WanTypeDynamicIp;
+    } else if (ISWANAllPLStaticRB->isChecked()) {
+        session.WanType = WanTypeStaticIp;
+    } else if (ISWANAllPLPPPoERB->isChecked()) {
+        session.WanType = WanTypePppoe;
+    } else if (ISWANAllPLOtherRB->isChecked()) {
+        session.WanType = WanTypeNone;
+    } else {
+        session.WanType = WanTypePppoe;
+    }
+
+    switch (session.WanType) {
+    case WanTypeDynamicIp:
+        // Dynamic IP has no form: the step is passed over in the direction of travel.
+        if (forward) {
+            InternetSettingNextBtnIBClick();
+        } else {
+            InternetSettingBackBtnIBClick();
+        }
+        break;
+    case WanTypeStaticIp:
+        ShowPicture(ISWANStaticPLBGIB, u"ISSTATICPL", ISWANStaticPL);
+        LoadPicture(InternetSettingStepMsgIB, u"ISSTEP2MSG");
+        break;
+    case WanTypePppoe:
+        ShowPicture(WANPPPoEPLBGIB, u"ISPPPOEPL", ISWANPPPoEPL);
+        LoadPicture(InternetSettingStepMsgIB, u"ISSTEP2MSG");
+        break;
+    default:
+        ShowPicture(ISWANOtherPLBGIB, u"ISWAN2PL", ISWANOtherPL);
+        LoadPicture(InternetSettingStepMsgIB, u"ISSTEP1MSG");
+        break;
+    }
+
+    switch (session.WanType) {
+    case WanTypePppoe:
+        PrefillPppoeForm();
+        break;
+    case WanTypeNone:
+        ResolveOtherWanTypeDefault();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::PrefillPppoeForm() {
+    PumpDelay(0); // the form is drawn before the profiles are read
+    CMyRas& phonebook = Phonebook();
+    std::string userName;
+    std::string serviceName;
+    // Each time the form is shown, also on the way back; the password box is never filled.
+    if (phonebook.LoadEntryNames() && phonebook.FindPppoeEntry(userName, serviceName)) {
+        PPPoEUsernameEB->setText(ProfileText(userName));
+        ISWANPPPoEServiceEB->setText(ProfileText(serviceName));
+    }
+}
+
+void TMainForm::ResolveOtherWanTypeDefault() {
+    // From the profiles loaded earlier in the run; also on the way back, so a choice made on step 3
+    // gives way to this default.
+    SessionState& session = Session();
+    CMyRas& phonebook = Phonebook();
+    if (phonebook.HasVpnEntry(WanTypeL2tp)) {
+        session.WanType = WanTypeL2tp;
+        ISSelectL2TPRB->setChecked(true);
+    } else if (phonebook.HasVpnEntry(WanTypePptp)) {
+        session.WanType = WanTypePptp;
+        ISSelectPPTPRB->setChecked(true);
+    } else {
+        session.WanType = WanTypeL2tp;
+        ISSelectL2TPRB->setChecked(true);
+    }
+}
+
+void TMainForm::ShowOtherWanSettingsStep(bool forward) {
+    SessionState& session = Session();
+    LoadPicture(InternetSettingStepMsgIB, u"ISSTEP2MSG");
+    if (ISSelectPPTPRB->isChecked()) {
+        session.WanType = WanTypePptp;
+        ShowPicture(ISWANPPTPPLBGIB, u"ISPPTPPL", ISWANPPTPPL);
+    } else if (ISSelectBigPondRB->isChecked()) {
+        session.WanType = WanTypeBigPond;
+        ShowPicture(ISWANBigPondPLBGIB, u"ISBIGPONDPL", ISWANBigPondPL);
+    } else if (ISSelectTeliaRB->isChecked()) {
+        session.WanType = WanTypeTelia;
+        ShowPicture(ISWANTeliaPLBGIB, u"ISTELIAPL", ISWANTeliaPL);
+    } else {
+        // L2TP, also when no choice is checked.
+        session.WanType = WanTypeL2tp;
+        ShowPicture(ISWANL2TPPLBGIB, u"ISL2TPPL", ISWANL2TPPL);
+    }
+    if (forward) {
+        PrefillVpnForm();
+    }
+}
+
+void TMainForm::PrefillVpnForm() {
+    PumpDelay(0); // the form is drawn before the profiles are read
+    CMyRas& phonebook = Phonebook();
+    std::string userName;
+    std::string server;
+    switch (Session().WanType) {
+    case WanTypePptp:
+        if (phonebook.LoadEntryNames() && phonebook.FindPptpEntry(userName)) {
+            ISWANPPTPAccountEB->setText(ProfileText(userName));
+        }
+        break;
+    case WanTypeL2tp:
+        if (phonebook.LoadEntryNames() && phonebook.FindL2tpEntry(userName, server)) {
+            ISWANL2TPAccountEB->setText(ProfileText(userName));
+            ISWANL2TPServerIPEB->setText(ProfileText(server));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::ShowReadyToApplyStep() {
+    ShowPicture(InternetSettingP4Desc1IB, u"ISP4MSG1");
+    LoadPicture(InternetSettingStepMsgIB, u"ISSTEP4MSG");
+}

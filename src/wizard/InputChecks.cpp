@@ -1,11 +1,188 @@
 // The checks of the entries of the Internet Setting forms, and the marks beside wrong fields.
+#include "app/SessionState.h"
+#include "router/RouterCommandText.h"
+#include "ui/PictureCatalog.h"
+#include "ui/PictureControl.h"
+#include "wizard/InputRules.h"
 #include "wizard/MainForm.h"
+#include "wizard/WirelessSecurity.h"
 
-// The checks come with the forms they check; until then every entry passes and no mark is placed.
-void TMainForm::ClearInputErrorMarks() {}
-bool TMainForm::ValidateWanSettings() {
-    return true;
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+enum class Rule { Printable, Optional, IPv4Address, AddressOrHost };
+
+// One field of a form: its box, its rule and the row of its mark (5 pixels below the box's top).
+struct FieldCheck {
+    QLineEdit* box;
+    Rule rule;
+    int markRow;
+};
+
+struct FormChecks {
+    QWidget* panel = nullptr;
+    std::vector<FieldCheck> fields;
+};
+
+constexpr int ValidationErrorCode = 11000;
+constexpr int SsidMarkRow = 55;
+constexpr int KeyMarkRow = 215;
+constexpr int MaxSsidLength = 32;
+
+bool Passes(const FieldCheck& check) {
+    switch (check.rule) {
+    case Rule::Printable:
+        return IsPrintableText(check.box);
+    case Rule::Optional:
+        return IsOptionalText(check.box);
+    case Rule::IPv4Address:
+        return IsIPv4AddressText(check.box);
+    case Rule::AddressOrHost:
+        return IsAddressOrHostText(check.box);
+    }
+    return false;
 }
+
+// The fields of the form of a connection type, top to bottom; none for Dynamic IP or no type.
+FormChecks WanFormChecks(const TMainForm& form, int wanType) {
+    switch (wanType) {
+    case WanTypeStaticIp:
+        return {form.ISWANStaticPL,
+                {{form.StaticIPEB, Rule::IPv4Address, 100},
+                 {form.StaticMaskEB, Rule::IPv4Address, 128},
+                 {form.StaticGatewayEB, Rule::IPv4Address, 156},
+                 {form.StaticDNS1EB, Rule::IPv4Address, 184},
+                 {form.StaticDNS2EB, Rule::IPv4Address, 212}}};
+    case WanTypePppoe:
+        return {form.ISWANPPPoEPL,
+                {{form.PPPoEUsernameEB, Rule::Printable, 100},
+                 {form.PPPoEPasswordEB, Rule::Printable, 128},
+                 {form.ISWANPPPoEServiceEB, Rule::Optional, 156}}};
+    case WanTypePptp:
+        return {form.ISWANPPTPPL,
+                {{form.ISWANPPTPIPEB, Rule::IPv4Address, 100},
+                 {form.ISWANPPTPMaskEB, Rule::IPv4Address, 128},
+                 {form.ISWANPPTPServerIPEB, Rule::IPv4Address, 156},
+                 {form.ISWANPPTPAccountEB, Rule::Printable, 184},
+                 {form.ISWANPPTPPasswordEB, Rule::Printable, 212}}};
+    case WanTypeL2tp:
+        return {form.ISWANL2TPPL,
+                {{form.ISWANL2TPIPEB, Rule::IPv4Address, 85},
+                 {form.ISWANL2TPMaskEB, Rule::IPv4Address, 113},
+                 {form.ISWANL2TPGatewayEB, Rule::IPv4Address, 141},
+                 {form.ISWANL2TPServerIPEB, Rule::AddressOrHost, 169},
+                 {form.ISWANL2TPAccountEB, Rule::Printable, 197},
+                 {form.ISWANL2TPPasswordEB, Rule::Printable, 225}}};
+    case WanTypeBigPond:
+        return {form.ISWANBigPondPL,
+                {{form.ISWANBigPondAccountEB, Rule::Printable, 100},
+                 {form.ISWANBigPondPasswordEB, Rule::Printable, 128},
+                 {form.ISWANBigPondServerEB, Rule::Optional, 156}}};
+    case WanTypeTelia:
+        return {form.ISWANTeliaPL,
+                {{form.ISWANTeliaUsernameEB, Rule::Printable, 100},
+                 {form.ISWANTeliaPasswordEB, Rule::Printable, 128}}};
+    default:
+        return {};
+    }
+}
+
+// The outcome of a check: a failure leaves the page's error flag and the code of input errors.
+bool Outcome(bool failed) {
+    if (!failed) {
+        return true;
+    }
+    SessionState& session = Session();
+    session.InternetSettingErrorPending = true;
+    session.ErrorCode = ValidationErrorCode;
+    return false;
+}
+
+} // namespace
+
+void TMainForm::ClearInputErrorMarks() {
+    inputErrorMarks_.Clear();
+}
+
+void TMainForm::AddInputErrorMark(QWidget* panel, int left, int top) {
+    inputErrorMarks_.Add(panel, left, top);
+}
+
+bool TMainForm::ValidateWanSettings() {
+    const int wanType = Session().WanType;
+    const FormChecks checks = WanFormChecks(*this, wanType);
+    if (checks.fields.empty()) {
+        return true;
+    }
+    bool failed = false;
+    std::vector<const QLineEdit*> marked;
+    for (const FieldCheck& check : checks.fields) {
+        if (!Passes(check)) {
+            AddInputErrorMark(checks.panel, 0, check.markRow);
+            marked.push_back(check.box);
+            failed = true;
+        }
+    }
+
+    // A value whose command would not fit is refused too, with a mark on the box to shorten: the
+    // router never gets a value cut short.
+    const RouterCommand command = BuildWanCommand(Session().RouterUrl, wanType, WanFormTexts());
+    if (!command.built) {
+        failed = true;
+        for (const FieldCheck& check : checks.fields) {
+            if (check.box->objectName().toStdString() == command.tooLongField &&
+                std::find(marked.begin(), marked.end(), check.box) == marked.end()) {
+                AddInputErrorMark(checks.panel, 0, check.markRow);
+            }
+        }
+    }
+    return Outcome(failed);
+}
+
 bool TMainForm::ValidateWirelessSettings() {
-    return true;
+    bool failed = false;
+    bool nameMarked = false;
+    bool keyMarked = false;
+    if (!IsTextLengthInRange(WLANSSIDEB, 1, MaxSsidLength)) {
+        AddInputErrorMark(ISWLANPL, 0, SsidMarkRow);
+        nameMarked = true;
+        failed = true;
+    }
+
+    // A key rule applies only while the key box is shown.
+    if (!WLANKeyEB->isHidden()) {
+        const int choice = WLANSecurityCB->currentIndex();
+        bool keyPasses = true;
+        if (choice == Wep64) {
+            keyPasses = IsTextOfLength(WLANKeyEB, WepKeyLength);
+            if (!keyPasses) {
+                LoadPicture(KEYDescIB, u"WEPKEYDESCERR");
+            }
+        } else if (choice == WpaPsk) {
+            keyPasses = IsTextLengthInRange(WLANKeyEB, WpaKeyMinLength, WpaKeyMaxLength);
+            if (!keyPasses) {
+                LoadPicture(KEYDescIB, u"WPAKEYDESCERR");
+            }
+        }
+        if (!keyPasses) {
+            AddInputErrorMark(ISWLANPL, 0, KeyMarkRow);
+            keyMarked = true;
+            failed = true;
+        }
+    }
+
+    const RouterCommand command = BuildWirelessCommand(Session().RouterUrl, WirelessFormTexts());
+    if (!command.built) {
+        failed = true;
+        if (command.tooLongField == "WLANSSIDEB" && !nameMarked) {
+            AddInputErrorMark(ISWLANPL, 0, SsidMarkRow);
+        } else if (command.tooLongField == "WLANKeyEB" && !keyMarked) {
+            AddInputErrorMark(ISWLANPL, 0, KeyMarkRow);
+        }
+    }
+    return Outcome(failed);
 }

@@ -99,6 +99,7 @@ TMainForm::~TMainForm() = default;
 void TMainForm::SetDialogs(TErrMsgForm* errMsgForm, TProxySettingDlg* proxySettingDlg) {
     errMsgForm_ = errMsgForm;
     proxySettingDlg_ = proxySettingDlg;
+    ConnectMessageDialog();
 }
 
 bool TMainForm::ShowWizard() {
@@ -225,6 +226,7 @@ void TMainForm::ConnectHandlers() {
     onMove(InstallDeviceBG0IB, &TMainForm::InstallDeviceBG0IBMouseMove);
     onMove(InternetSettingBG0IB, &TMainForm::InternetSettingBG0IBMouseMove);
     onMove(NetworkStatusBG0IB, &TMainForm::NetworkStatusBG0IBMouseMove);
+    ConnectFormHandlers();
 }
 
 void TMainForm::SetPageButtonsEnabled(Page page, bool enabled) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "wizard/InputErrorMarks.h"
+
 #include <QStringList>
 #include <QWidget>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -12,6 +15,8 @@ class TErrMsgForm;
 class TPictureControl;
 class TProxySettingDlg;
 class TShapeControl;
+struct WanSettingsForm;
+struct WirelessSettingsForm;
 
 // The wizard's main window: three stacked pages (Install Device, Internet Setting, Network Status),
 // each with its own steps and its Exit, Back and Next picture buttons. Its methods are spread over
@@ -61,9 +66,33 @@ public:
     void InternetSettingBG0IBMouseMove();
     void NetworkStatusBG0IBMouseMove();
 
+    // --- Connection type choices (ConnectionChoices.cpp): a click on a choice's words checks its radio
+    // button; the L2TP address mode runs when its radio button becomes checked.
+    void ISSelectDynamicLblClick();
+    void ISSelectStaticLblClick();
+    void ISSelectPPPoELblClick();
+    void ISSelectOtherLblClick();
+    void ISSelectPPTPLblClick();
+    void ISSelectL2TPLblClick();
+    void ISSelectBigPondLblClick();
+    void ISSelectTeliaLblClick();
+    void ISWANL2TPDHCPLblClick();
+    void ISWANL2TPStaticIPLblClick();
+    void ISWANL2TPDHCPRBClick();
+    void ISWANL2TPStaticIPRBClick();
+
     // --- Wireless step (WirelessStep.cpp, beside ShowWirelessStep): fills the security list with the
     // three entries of the session's language and selects the first; empty for an unknown language.
     void FillSecurityList();
+    // The key box, its caption and the key description for the selected security choice.
+    void ApplySecurityChoice();
+    // The user picked a security choice: marks of an earlier check go, the key controls follow.
+    void WLANSecurityCBSelect();
+
+    // --- What the forms hold, as the router commands take it (FormTexts.cpp): the texts of every
+    // connection type's boxes, and the wireless form with the security choice that will be sent.
+    WanSettingsForm WanFormTexts() const;
+    WirelessSettingsForm WirelessFormTexts() const;
 
     // --- Controls, named as in the window design.
     QWidget* InstallDevicePL = nullptr;
@@ -278,12 +307,33 @@ private:
     void ApplySettings();
     void RunNetworkStatusCheck();
     void ClearInputErrorMarks();
+    void AddInputErrorMark(QWidget* panel, int left, int top);
     bool ValidateWanSettings();
     bool ValidateWirelessSettings();
+
+    // Parts of the connection type steps (ConnectionTypeSteps.cpp).
+    void DetectWanType();
+    void CheckDetectedWanType();
+    void ResolveOtherWanTypeDefault();
+    void PrefillPppoeForm();
+    void PrefillVpnForm();
+    // Parts of the wireless step (WirelessStep.cpp).
+    void FillChannelList();
+    void KeepKeyLengthLimit();
+    // Wiring of the handlers of the forms and of the message dialog's follow-ups (FormHandlers.cpp).
+    void ConnectFormHandlers();
+    void ConnectMessageDialog();
 
     TErrMsgForm* errMsgForm_ = nullptr;
     TProxySettingDlg* proxySettingDlg_ = nullptr;
     bool shownOnce_ = false;
+
+    // The router's answer of the last connection-type detection (at most 8,760 characters).
+    std::string ResponseBuffer;
+    TInputErrorMarks inputErrorMarks_;
+    // The length limit of the key box for the security choice; a longer key typed under another
+    // choice stays in the box as it is, and only further typing is stopped.
+    int keyLengthLimit_ = 32767;
 
     PageFaces installDeviceFaces_, internetSettingFaces_, networkStatusFaces_;
     FaceButton networkStatusFinish_;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QRadioButton>
 #include <QResource>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -97,16 +98,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(windows_.MainForm.get()));
     }
 
-    // Install Device steps 1 to 4, the hand-over to Internet Setting, then Next to step 4 (the
-    // connection type left unset skips step 3).
+    // Install Device steps 1 to 4, the hand-over to Internet Setting, then Next to step 4 (Dynamic IP
+    // has no form on step 2).
     void WalkToWirelessStep() {
         for (int i = 0; i < 4; ++i) {
             Click(Form().InstallDeviceNextBtnIB);
         }
         ASSERT_EQ(FrontPage(Form()), Form().InternetSettingPL);
         ASSERT_EQ(Session().InternetSettingStep, 1);
-        Session().WanType = WanTypeNone;
-        Click(Form().InternetSettingNextBtnIB);
+        Form().ISWANAllPLDynamicRB->setChecked(true);
         Click(Form().InternetSettingNextBtnIB);
         ASSERT_EQ(Session().InternetSettingStep, 4);
     }

@@ -1,12 +1,16 @@
 #include "app/SessionState.h"
 #include "support/LanguageFiles.h"
+#include "support/RouterSimulator.h"
 #include "support/WindowDriver.h"
 #include "ui/PictureControl.h"
 #include "ui/ScreenCursor.h"
 #include "wizard/MainForm.h"
 
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -94,7 +98,7 @@ TEST_F(Navigation, StepFourLeavesTheCablingPicturesAndNextHandsOverToInternetSet
     EXPECT_EQ(Session().InternetSettingStep, 1);
     EXPECT_EQ(FrontPage(form), form.InternetSettingPL);
     EXPECT_TRUE(Shows(form.InstallDeviceNextBtnIB, QStringLiteral("BTNNEXT")));
-    EXPECT_TRUE(Shows(form.InternetSettingStepMsgIB, QStringLiteral("ISSTEP0MSG")));
+    EXPECT_TRUE(Shows(form.InternetSettingStepMsgIB, QStringLiteral("ISSTEP1MSG")));
     EXPECT_TRUE(form.InternetSettingBackBtnIB->isEnabled());
     EXPECT_TRUE(form.InternetSettingNextBtnIB->isEnabled());
     EXPECT_FALSE(ScreenCursorBusy());
@@ -106,16 +110,52 @@ struct WanTypeWalk {
     std::vector<int> backward; // steps after each Back from the last step
 };
 
-class InternetSettingSteps : public Navigation, public testing::WithParamInterface<WanTypeWalk> {};
+class InternetSettingSteps : public Navigation, public testing::WithParamInterface<WanTypeWalk> {
+protected:
+    // The type is chosen as the user chooses it: on step 1, and for the other types on step 2. Every
+    // form is filled so that it passes its checks; a router answers the wireless step.
+    void ChooseOnStepOne(int wanType) {
+        TMainForm& form = Form();
+        for (QLineEdit* box :
+             {form.PPPoEUsernameEB, form.PPPoEPasswordEB, form.ISWANPPTPAccountEB, form.ISWANPPTPPasswordEB,
+              form.ISWANL2TPServerIPEB, form.ISWANL2TPAccountEB, form.ISWANL2TPPasswordEB,
+              form.ISWANBigPondAccountEB, form.ISWANBigPondPasswordEB, form.ISWANTeliaUsernameEB,
+              form.ISWANTeliaPasswordEB}) {
+            box->setText(QStringLiteral("example"));
+        }
+        const std::map<int, QRadioButton*> choices{{WanTypeDynamicIp, form.ISWANAllPLDynamicRB},
+                                                   {WanTypeStaticIp, form.ISWANAllPLStaticRB},
+                                                   {WanTypePppoe, form.ISWANAllPLPPPoERB}};
+        const auto choice = choices.find(wanType);
+        (choice != choices.end() ? choice->second : form.ISWANAllPLOtherRB)->setChecked(true);
+    }
+    void ChooseOnStepTwo(int wanType) {
+        TMainForm& form = Form();
+        const std::map<int, QRadioButton*> choices{{WanTypePptp, form.ISSelectPPTPRB},
+                                                   {WanTypeL2tp, form.ISSelectL2TPRB},
+                                                   {WanTypeBigPond, form.ISSelectBigPondRB},
+                                                   {WanTypeTelia, form.ISSelectTeliaRB}};
+        if (const auto choice = choices.find(wanType); choice != choices.end()) {
+            choice->second->setChecked(true);
+        }
+    }
+    testsupport::RouterSimulator router_;
+};
 
 TEST_P(InternetSettingSteps, StepThreeIsOnlyForTheOtherConnectionTypes) {
     const WanTypeWalk& walk = GetParam();
+    ASSERT_TRUE(router_.Started()) << router_.Errors().toStdString();
+    Session().RouterUrl = router_.Url();
+    Session().AdminPassword = "secret";
     GoToInternetSetting();
-    Session().WanType = walk.wanType;
+    ChooseOnStepOne(walk.wanType);
     std::vector<int> seen;
     for (std::size_t i = 0; i < walk.forward.size(); ++i) {
         Click(Form().InternetSettingNextBtnIB);
         seen.push_back(Session().InternetSettingStep);
+        if (Session().InternetSettingStep == 2) {
+            ChooseOnStepTwo(walk.wanType);
+        }
     }
     EXPECT_EQ(seen, walk.forward);
     seen.clear();
@@ -128,7 +168,7 @@ TEST_P(InternetSettingSteps, StepThreeIsOnlyForTheOtherConnectionTypes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WanTypes, InternetSettingSteps,
-                         testing::Values(WanTypeWalk{WanTypeNone, {2, 4, 5, 6}, {5, 4, 2, 1}},
+                         testing::Values(WanTypeWalk{WanTypeDynamicIp, {4, 5, 6}, {5, 4, 1}},
                                          WanTypeWalk{WanTypeStaticIp, {2, 4, 5, 6}, {5, 4, 2, 1}},
                                          WanTypeWalk{WanTypePppoe, {2, 4, 5, 6}, {5, 4, 2, 1}},
                                          WanTypeWalk{WanTypePptp, {2, 3, 4, 5, 6}, {5, 4, 3, 2, 1}},

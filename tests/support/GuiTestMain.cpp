@@ -1,5 +1,6 @@
 // Runs the tests inside a Qt application on the offscreen platform; message boxes are recorded, not
-// shown, so that no test waits for a click.
+// shown, so that no test waits for a click. The system bus is one that does not exist, so no test
+// reads or changes this machine's NetworkManager; tests that need one start a stand-in.
 #include "app/LanguageResources.h"
 #include "app/SessionState.h"
 #include "ui/MessageBox.h"
@@ -9,6 +10,9 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS")) {
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/orvane-test-system-bus");
+    }
     QApplication application(argc, argv);
     MessageBox::SetRecording(true);
     testing::InitGoogleTest(&argc, argv);

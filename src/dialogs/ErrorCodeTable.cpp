@@ -1,0 +1,36 @@
+#include "dialogs/ErrorCodeTable.h"
+
+#include <array>
+
+namespace {
+
+using enum MessageFollowUp;
+
+constexpr std::array<ErrorCodeRow, 15> Rows{{
+    {10000, u"ERRIDLAN", false, RepeatDetection},
+    {10010, u"ERRIDDHCP", false, SwitchToDhcpThenRepeatDetection},
+    {10011, u"ERRIDDHCP", false, None},
+    {10020, u"ERRIDLOGIN", false, None},
+    {WrongPasswordCode, u"ERRIDPWD", true, TakePasswordThenRepeatDetection},
+    {10040, u"ERRIDWAN", false, RepeatDetection},
+    {ForgottenPasswordCode, u"ERRIDRESET", false, None},
+    {10090, u"ERRIDLAN", false, RepeatDetection},
+    {11010, u"ERRIDLAN", false, None},
+    {12000, u"ERRIDLAN", false, RepeatStatusCheck},
+    {12010, u"ERRIDLAN", false, RepeatStatusCheck},
+    {12020, u"ERRIDWAN", false, RepeatStatusCheck},
+    {12030, u"ERRNSSETTING", false, BackToConnectionType},
+    {12031, u"ERRNSDNS", false, BackToConnectionType},
+    {12090, u"ERRNSSUPPORT", false, None},
+}};
+
+} // namespace
+
+const ErrorCodeRow* FindErrorCodeRow(int code) {
+    for (const ErrorCodeRow& row : Rows) {
+        if (row.code == code) {
+            return &row;
+        }
+    }
+    return nullptr;
+}

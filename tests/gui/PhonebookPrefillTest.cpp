@@ -1,0 +1,213 @@
+// The PC's dial-up and VPN profiles in the Internet Setting steps, with a NetworkManager stand-in on a
+// private bus: the connection type suggested when the router cannot tell, and the account fields
+// filled in from a profile. Passwords are never filled and no secret is ever asked for.
+#include "app/SessionState.h"
+#include "gui/FormsFixture.h"
+#include "support/NetworkManagerMock.h"
+#include "ui/ClickLabel.h"
+#include "ui/PictureControl.h"
+#include "wizard/MainForm.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+using formstest::FormsTest;
+using testsupport::Click;
+using testsupport::NetworkManagerMock;
+
+class Phonebook : public FormsTest {
+protected:
+    void SetUp() override {
+        FormsTest::SetUp();
+        networkManager_ = std::make_unique<NetworkManagerMock>();
+        ASSERT_TRUE(networkManager_->Started()) << networkManager_->Errors().toStdString();
+    }
+    void TearDown() override {
+        if (networkManager_) {
+            EXPECT_EQ(networkManager_->SecretRequests(), 0);
+            networkManager_.reset();
+        }
+        FormsTest::TearDown();
+    }
+    NetworkManagerMock& Profiles() { return *networkManager_; }
+
+    std::unique_ptr<NetworkManagerMock> networkManager_;
+};
+
+struct VpnSuggestion {
+    const char* name;
+    std::function<void(NetworkManagerMock&)> profiles;
+    int wanType;
+    QRadioButton* TMainForm::*checked;
+    QRadioButton* TMainForm::*otherChecked; // on the list of other types; null for PPPoE
+};
+
+void PrintTo(const VpnSuggestion& value, std::ostream* os) {
+    *os << value.name;
+}
+
+class UnrecognisedConnection : public Phonebook, public testing::WithParamInterface<VpnSuggestion> {};
+
+TEST_P(UnrecognisedConnection, VpnProfilesSuggestTheType) {
+    const VpnSuggestion& suggestion = GetParam();
+    TMainForm& form = Form();
+    suggestion.profiles(Profiles());
+    router_->SetScenario({QStringLiteral("wan-mode unknown")});
+    EnterInternetSetting();
+    EXPECT_EQ(Session().WanType, suggestion.wanType);
+    EXPECT_TRUE((form.*suggestion.checked)->isChecked());
+
+    Click(form.InternetSettingNextBtnIB);
+    ASSERT_EQ(Session().InternetSettingStep, 2);
+    if (suggestion.otherChecked != nullptr) {
+        EXPECT_TRUE(form.ISWANOtherPL->isVisible());
+        EXPECT_TRUE((form.*suggestion.otherChecked)->isChecked());
+        EXPECT_EQ(Session().WanType, suggestion.wanType);
+    } else {
+        EXPECT_TRUE(form.ISWANPPPoEPL->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, UnrecognisedConnection,
+    testing::Values(
+        VpnSuggestion{"Pptp",
+                      [](NetworkManagerMock& nm) {
+                          nm.AddConnection(NetworkManagerMock::PptpProfile(
+                              QStringLiteral("Work"), QStringLiteral("10.9.9.9"), QStringLiteral("bob")));
+                      },
+                      WanTypePptp, &TMainForm::ISWANAllPLOtherRB, &TMainForm::ISSelectPPTPRB},
+        VpnSuggestion{"L2tp",
+                      [](NetworkManagerMock& nm) {
+                          nm.AddConnection(NetworkManagerMock::L2tpProfile(QStringLiteral("Office"),
+                                                                           QStringLiteral("vpn.example"),
+                                                                           QStringLiteral("carol")));
+                      },
+                      WanTypeL2tp, &TMainForm::ISWANAllPLOtherRB, &TMainForm::ISSelectL2TPRB},
+        // L2TP is looked for first, wherever it stands in the list.
+        VpnSuggestion{"PptpThenL2tp",
+                      [](NetworkManagerMock& nm) {
+                          nm.AddConnection(NetworkManagerMock::PptpProfile(
+                              QStringLiteral("Work"), QStringLiteral("10.9.9.9"), QStringLiteral("bob")));
+                          nm.AddConnection(NetworkManagerMock::L2tpProfile(QStringLiteral("Office"),
+                                                                           QStringLiteral("vpn.example"),
+                                                                           QStringLiteral("carol")));
+                      },
+                      WanTypeL2tp, &TMainForm::ISWANAllPLOtherRB, &TMainForm::ISSelectL2TPRB},
+        VpnSuggestion{"PppoeOnly",
+                      [](NetworkManagerMock& nm) {
+                          nm.AddConnection(NetworkManagerMock::PppoeProfile(
+                              QStringLiteral("DSL"), QStringLiteral("alice@isp"), QStringLiteral("ISP-A")));
+                      },
+                      WanTypePppoe, &TMainForm::ISWANAllPLPPPoERB, nullptr},
+        VpnSuggestion{"NoProfiles", [](NetworkManagerMock&) {}, WanTypePppoe, &TMainForm::ISWANAllPLPPPoERB,
+                      nullptr}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A router that tells the type itself is believed, whatever the profiles say.
+TEST_F(Phonebook, RoutersOwnAnswerOutweighsTheProfiles) {
+    Profiles().AddConnection(NetworkManagerMock::L2tpProfile(
+        QStringLiteral("Office"), QStringLiteral("vpn.example"), QStringLiteral("carol")));
+    router_->SetScenario({QStringLiteral("wan-mode dynamic")});
+    EnterInternetSetting();
+    EXPECT_EQ(Session().WanType, WanTypeDynamicIp);
+    EXPECT_TRUE(Form().ISWANAllPLDynamicRB->isChecked());
+}
+
+TEST_F(Phonebook, PppoeFormIsFilledFromTheProfileEachTimeItShows) {
+    TMainForm& form = Form();
+    Profiles().AddConnection(NetworkManagerMock::PptpProfile(
+        QStringLiteral("Work"), QStringLiteral("10.9.9.9"), QStringLiteral("bob")));
+    Profiles().AddConnection(NetworkManagerMock::PppoeProfile(
+        QStringLiteral("DSL"), QStringLiteral("alice@isp"), QStringLiteral("ISP-A")));
+    EnterInternetSetting();
+    ChooseOnStepOne(form.ISSelectPPPoELbl);
+    ASSERT_EQ(Session().InternetSettingStep, 2);
+    EXPECT_EQ(form.PPPoEUsernameEB->text(), QStringLiteral("alice@isp"));
+    EXPECT_EQ(form.ISWANPPPoEServiceEB->text(), QStringLiteral("ISP-A"));
+    EXPECT_TRUE(form.PPPoEPasswordEB->text().isEmpty());
+
+    Type(form.PPPoEUsernameEB, QStringLiteral("changed"));
+    Type(form.ISWANPPPoEServiceEB, QStringLiteral("other"));
+    Type(form.PPPoEPasswordEB, QStringLiteral("typed"));
+    Click(form.InternetSettingNextBtnIB);
+    ASSERT_EQ(Session().InternetSettingStep, 4);
+    Click(form.InternetSettingBackBtnIB);
+    ASSERT_EQ(Session().InternetSettingStep, 2);
+    EXPECT_EQ(form.PPPoEUsernameEB->text(), QStringLiteral("alice@isp"));
+    EXPECT_EQ(form.ISWANPPPoEServiceEB->text(), QStringLiteral("ISP-A"));
+    EXPECT_EQ(form.PPPoEPasswordEB->text(), QStringLiteral("typed"));
+}
+
+TEST_F(Phonebook, WithoutAPppoeProfileTheFormKeepsWhatWasTyped) {
+    TMainForm& form = Form();
+    Profiles().AddConnection(NetworkManagerMock::L2tpProfile(
+        QStringLiteral("Office"), QStringLiteral("vpn.example"), QStringLiteral("carol")));
+    form.PPPoEUsernameEB->setText(QStringLiteral("mine"));
+    EnterInternetSetting();
+    ChooseOnStepOne(form.ISSelectPPPoELbl);
+    ASSERT_EQ(Session().InternetSettingStep, 2);
+    EXPECT_EQ(form.PPPoEUsernameEB->text(), QStringLiteral("mine"));
+    EXPECT_TRUE(form.ISWANPPPoEServiceEB->text().isEmpty());
+}
+
+struct VpnForm {
+    const char* name;
+    TClickLabel* TMainForm::*choice;
+    QLineEdit* TMainForm::*account;
+    QLineEdit* TMainForm::*password;
+    QString expectedAccount;
+    QLineEdit* TMainForm::*server; // null: the form takes no server from the profile
+    QString expectedServer;
+};
+
+void PrintTo(const VpnForm& value, std::ostream* os) {
+    *os << value.name;
+}
+
+class VpnPrefill : public Phonebook, public testing::WithParamInterface<VpnForm> {};
+
+TEST_P(VpnPrefill, AccountIsFilledOnTheWayForwardOnly) {
+    const VpnForm& vpn = GetParam();
+    TMainForm& form = Form();
+    Profiles().AddConnection(NetworkManagerMock::PptpProfile(
+        QStringLiteral("Work"), QStringLiteral("10.9.9.9"), QStringLiteral("bob")));
+    Profiles().AddConnection(NetworkManagerMock::L2tpProfile(
+        QStringLiteral("Office"), QStringLiteral("vpn.example"), QStringLiteral("carol")));
+    EnterInternetSetting();
+    ChooseOnStepOne(form.ISSelectOtherLbl);
+    Click(form.*vpn.choice);
+    Click(form.InternetSettingNextBtnIB);
+    ASSERT_EQ(Session().InternetSettingStep, 3);
+    EXPECT_EQ((form.*vpn.account)->text(), vpn.expectedAccount);
+    EXPECT_TRUE((form.*vpn.password)->text().isEmpty());
+    if (vpn.server != nullptr) {
+        EXPECT_EQ((form.*vpn.server)->text(), vpn.expectedServer);
+    }
+
+    // Back from step 4 shows the form as the user left it.
+    Type(form.*vpn.account, QStringLiteral("changed"));
+    Type(form.*vpn.password, QStringLiteral("typed"));
+    Click(form.InternetSettingNextBtnIB);
+    ASSERT_EQ(Session().InternetSettingStep, 4);
+    Click(form.InternetSettingBackBtnIB);
+    ASSERT_EQ(Session().InternetSettingStep, 3);
+    EXPECT_EQ((form.*vpn.account)->text(), QStringLiteral("changed"));
+    EXPECT_EQ((form.*vpn.password)->text(), QStringLiteral("typed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VpnForms, VpnPrefill,
+    testing::Values(VpnForm{"Pptp", &TMainForm::ISSelectPPTPLbl, &TMainForm::ISWANPPTPAccountEB,
+                            &TMainForm::ISWANPPTPPasswordEB, QStringLiteral("bob"), nullptr, QString()},
+                    VpnForm{"L2tp", &TMainForm::ISSelectL2TPLbl, &TMainForm::ISWANL2TPAccountEB,
+                            &TMainForm::ISWANL2TPPasswordEB, QStringLiteral("carol"),
+                            &TMainForm::ISWANL2TPServerIPEB, QStringLiteral("vpn.example")}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
