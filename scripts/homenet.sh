@@ -365,13 +365,13 @@ cmd_dhcp_start() {
         --dhcp-authoritative --no-ping --dhcp-leasefile="$STATE/dnsmasq.leases" \
         --pid-file="$STATE/dnsmasq.self.pid" --log-dhcp --log-facility="$STATE/dnsmasq.log" \
         </dev/null >>"$STATE/dnsmasq.out" 2>&1 &
-    echo $! >"$STATE/dnsmasq.pid"
-    local i
+    local pid=$! i
+    echo "$pid" >"$STATE/dnsmasq.pid"
+    # The new process enters rtr only once ip has switched namespaces, which takes a while on a busy
+    # machine: until then it is alive but not yet in rtr. Only its end counts as a failed start.
     for i in $(seq 100); do
-        if ! dhcp_running; then
-            break
-        fi
-        if ip netns exec "$RTR" ss -Hlun 'sport = :67' 2>/dev/null | grep -q .; then
+        alive "$pid" || break
+        if pid_in_ns "$pid" "$RTR" && ip netns exec "$RTR" ss -Hlun 'sport = :67' 2>/dev/null | grep -q .; then
             unlock_network
             return 0
         fi
@@ -379,7 +379,9 @@ cmd_dhcp_start() {
     done
     echo "homenet: dnsmasq did not start in $RTR:" >&2
     cat "$STATE/dnsmasq.out" >&2 2>/dev/null || true
-    stop_pidfile "$STATE/dnsmasq.pid" "$RTR"
+    # Still this shell's child (not collected, so its id is not reused): end it wherever it got to.
+    end_process "$pid"
+    rm -f "$STATE/dnsmasq.pid"
     unlock_network
     return 1
 }

@@ -169,6 +169,19 @@ expect_eq "dnsmasq processes in rtr" "1" "$(ip netns pids "rtr-$sfx" | while rea
 bash "$script" dhcp-stop "$sfx"
 bash "$script" dhcp-status "$sfx" >/dev/null
 expect_eq "dhcp-status after dhcp-stop" "1" "$?"
+# On a busy machine ip takes a while to switch into rtr before it runs dnsmasq: the start waits for
+# it instead of giving up, and leaves one server running.
+mkdir -p "$work/slow-ip"
+printf '#!/bin/sh\ncase "$*" in "netns exec rtr-%s "*dnsmasq*) sleep 1 ;; esac\nexec %s "$@"\n' \
+    "$sfx" "$(command -v ip)" >"$work/slow-ip/ip"
+chmod +x "$work/slow-ip/ip"
+PATH="$work/slow-ip:$PATH" bash "$script" dhcp-start "$sfx"
+expect_eq "dhcp-start while dnsmasq is slow to enter rtr" "0" "$?"
+bash "$script" dhcp-status "$sfx" >/dev/null
+expect_eq "dhcp-status after the slow start" "0" "$?"
+expect_eq "dnsmasq processes in rtr after the slow start" "1" "$(ip netns pids "rtr-$sfx" | while read -r p; do
+    [ "$(cat "/proc/$p/comm" 2>/dev/null)" = dnsmasq ] && echo "$p"; done | wc -l)"
+bash "$script" dhcp-stop "$sfx"
 bash "$script" routersim-stop "$sfx"
 bash "$script" routersim-start "$sfx"
 expect_eq "routersim-start with the last options" "0" "$?"
