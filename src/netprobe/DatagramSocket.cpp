@@ -1,9 +1,10 @@
 #include "netprobe/DatagramSocket.h"
 
+#include "platform/SocketWait.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <net/if.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -43,18 +44,7 @@ std::size_t ReceiveOneDatagram(int socket, std::chrono::milliseconds wait, std::
     }
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            return 0;
-        }
-        // Rounded up, so that the wait never ends before the time.
-        const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-        pollfd entry{socket, POLLIN, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(remaining, INT_MAX)));
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready <= 0 || (entry.revents & POLLIN) == 0) {
+        if ((WaitForSocket(socket, POLLIN, deadline) & POLLIN) == 0) {
             return 0;
         }
         sockaddr_in from{};

@@ -1,11 +1,10 @@
 #include "platform/EchoSocket.h"
 
 #include "platform/EchoPacket.h"
+#include "platform/SocketWait.h"
 
 #include <arpa/inet.h>
 #include <atomic>
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <linux/errqueue.h>
 #include <linux/icmp.h>
@@ -54,27 +53,14 @@ public:
         }
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now >= deadline) {
+            const short events = WaitForSocket(m_socket, POLLIN, deadline);
+            if (events == 0 || (events & POLLNVAL) != 0) {
                 return EchoOutcome::NoReply;
             }
-            // Rounded up, so that the wait never ends before the time.
-            const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-            pollfd entry{m_socket, POLLIN, 0};
-            const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(remaining, INT_MAX)));
-            if (ready < 0 && errno != EINTR) {
-                return EchoOutcome::NoReply;
-            }
-            if (ready <= 0) {
-                continue;
-            }
-            if ((entry.revents & POLLNVAL) != 0) {
-                return EchoOutcome::NoReply;
-            }
-            if ((entry.revents & POLLERR) != 0 && ReadErrors(target) == EchoAnswer::Unreachable) {
+            if ((events & POLLERR) != 0 && ReadErrors(target) == EchoAnswer::Unreachable) {
                 return EchoOutcome::Unreachable;
             }
-            if ((entry.revents & POLLIN) != 0) {
+            if ((events & POLLIN) != 0) {
                 switch (ReadAnswer(target)) {
                 case EchoAnswer::Reply:
                     return EchoOutcome::Reply;

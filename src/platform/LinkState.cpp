@@ -55,19 +55,11 @@ std::optional<unsigned long> ParseNumber(const std::string& text, int base) {
 } // namespace
 
 std::vector<std::string> ListLinkInterfaces() {
-    const int root = open(NetClassPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (root < 0) {
-        return {};
-    }
-    const int listing = dup(root);
-    DIR* folder = listing < 0 ? nullptr : fdopendir(listing);
+    DIR* folder = opendir(NetClassPath);
     if (folder == nullptr) {
-        if (listing >= 0) {
-            close(listing);
-        }
-        close(root);
         return {};
     }
+    const int root = dirfd(folder);
     std::vector<std::pair<unsigned long, std::string>> found;
     while (const dirent* entry = readdir(folder)) {
         const std::string name = entry->d_name;
@@ -90,7 +82,6 @@ std::vector<std::string> ListLinkInterfaces() {
         found.emplace_back(*indexValue, name);
     }
     closedir(folder);
-    close(root);
     std::sort(found.begin(), found.end());
     std::vector<std::string> names;
     names.reserve(found.size());
