@@ -11,6 +11,9 @@ class LanguageResources;
 // An IPv4 address as four bytes, the first number of the dotted quad first.
 using Ipv4Bytes = std::array<std::uint8_t, 4>;
 
+// The address as a dotted quad, "192.168.0.1".
+std::string DottedQuadText(const Ipv4Bytes& address);
+
 // Connection type codes of WanType.
 enum WanTypeCode : int {
     WanTypeNone = 0,

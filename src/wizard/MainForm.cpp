@@ -187,6 +187,12 @@ void TMainForm::CloseMessageDialog() {
     }
 }
 
+void TMainForm::ShowMessageDialog() {
+    if (errMsgForm_ != nullptr) {
+        errMsgForm_->show();
+    }
+}
+
 void TMainForm::CloseProxyDialog() {
     if (proxySettingDlg_ != nullptr && proxySettingDlg_->isVisible()) {
         proxySettingDlg_->hide();

@@ -273,6 +273,8 @@ private:
     void SetPanelColours();
     void CloseMessageDialog();
     void CloseProxyDialog();
+    // Shows the message dialog for the session's ErrorCode, without a modal loop.
+    void ShowMessageDialog();
 
     // Page work of the navigation (one file per page).
     void RunInstallDeviceStep(int step);
