@@ -267,7 +267,7 @@ std::vector<QJsonObject> HomeNetwork::RouterSimLogEntries() const {
     return entries;
 }
 
-bool HomeNetwork::RememberAddressesAndRoutes(Namespace ns) {
+bool HomeNetwork::KeepAddressesAndRoutes(Namespace ns) {
     std::optional<IpConfigSnapshot> snapshot = IpConfigSnapshot::Take(NamespaceName(ns));
     if (!snapshot) {
         return false;
@@ -278,27 +278,27 @@ bool HomeNetwork::RememberAddressesAndRoutes(Namespace ns) {
 
 bool HomeNetwork::AddAddress(Namespace ns, const QString& interfaceName, const QString& cidr,
                              const QStringList& options) {
-    return RememberAddressesAndRoutes(ns) && Ip(ns, QStringList{QStringLiteral("addr"), QStringLiteral("add"),
+    return KeepAddressesAndRoutes(ns) && Ip(ns, QStringList{QStringLiteral("addr"), QStringLiteral("add"),
                                                                 cidr, QStringLiteral("dev"), interfaceName} +
                                                         options);
 }
 
 bool HomeNetwork::ReplaceAddress(Namespace ns, const QString& interfaceName, const QString& cidr,
                                  const QStringList& options) {
-    return RememberAddressesAndRoutes(ns) &&
+    return KeepAddressesAndRoutes(ns) &&
            Ip(ns, QStringList{QStringLiteral("addr"), QStringLiteral("replace"), cidr, QStringLiteral("dev"),
                               interfaceName} +
                       options);
 }
 
 bool HomeNetwork::FlushAddresses(Namespace ns, const QString& interfaceName) {
-    return RememberAddressesAndRoutes(ns) &&
+    return KeepAddressesAndRoutes(ns) &&
            Ip(ns, {QStringLiteral("-4"), QStringLiteral("addr"), QStringLiteral("flush"),
                    QStringLiteral("dev"), interfaceName});
 }
 
 bool HomeNetwork::RemoveDefaultRoute(Namespace ns) {
-    if (!RememberAddressesAndRoutes(ns)) {
+    if (!KeepAddressesAndRoutes(ns)) {
         return false;
     }
     // Several default routes (different metrics) may exist: remove until none is left.

@@ -86,6 +86,9 @@ public:
     // whose other end, `interfaceName` + "p" (no address), stays in the same namespace. (The test
     // machines' kernel has no dummy interfaces.) The pair is removed again. At most 14 characters.
     bool AddExtraInterface(Namespace ns, const QString& interfaceName, const QStringList& cidrs = {});
+    // Records a namespace's addresses and routes, so that Restore() puts them back after a change
+    // that another program makes (a DHCP client, a stand-in service).
+    bool KeepAddressesAndRoutes(Namespace ns);
     // Removes an interface at once, e.g. one added above to see it vanish (nothing restores it).
     bool DeleteInterface(Namespace ns, const QString& interfaceName);
 
@@ -104,8 +107,6 @@ private:
     QString Variable(const char* name) const;
     bool Ip(Namespace ns, const QStringList& arguments);
     bool FlushNeighbours();
-    // Records the addresses and routes of a namespace before a change to them.
-    bool RememberAddressesAndRoutes(Namespace ns);
 
     QString problem_;
     std::vector<std::function<bool()>> undo_;

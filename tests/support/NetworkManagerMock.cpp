@@ -7,6 +7,8 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QThread>
 #include <arpa/inet.h>
 #include <csignal>
@@ -204,6 +206,23 @@ bool NetworkManagerMock::SetAvailableConnections(const QString& device, const QS
         paths.append(QDBusObjectPath(connection));
     }
     return SetDeviceProperty(device, QStringLiteral("AvailableConnections"), QVariant::fromValue(paths));
+}
+
+bool NetworkManagerMock::RunOnActivation(const QStringList& command) {
+    // The stand-in's own activation stays as it is; the command runs before it. The command's words
+    // travel as a JSON list of texts, which is also a list of texts to the stand-in's interpreter.
+    const QString words =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(command)).toJson(QJsonDocument::Compact));
+    const QString code =
+        QStringLiteral("import subprocess\n"
+                       "subprocess.run(%1, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, "
+                       "stderr=subprocess.DEVNULL, timeout=20)\n"
+                       "ret = self.activate_connection(self, args[0], args[1], args[2])\n")
+            .arg(words);
+    return CallMock(ManagerPath, MockInterface, QStringLiteral("AddMethod"),
+                    {Service, QStringLiteral("ActivateConnection"), QStringLiteral("ooo"),
+                     QStringLiteral("o"), code})
+        .has_value();
 }
 
 bool NetworkManagerMock::ActivateOnDevice(const QString& connection, const QString& device) {

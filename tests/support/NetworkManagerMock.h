@@ -53,6 +53,10 @@ public:
     bool SetAvailableConnections(const QString& device, const QStringList& connections);
     // Makes the profile the device's active connection, without counting as an activation request.
     bool ActivateOnDevice(const QString& connection, const QString& device);
+    // Runs `command` (inside the stand-in's network namespace, to its end) each time a connection is
+    // activated, before the activation is answered: as the real service deconfigures the device at
+    // once when it re-activates it.
+    bool RunOnActivation(const QStringList& command);
     // Sets any property of the device's org.freedesktop.NetworkManager.Device interface ("Managed").
     bool SetDeviceProperty(const QString& device, const QString& name, const QVariant& value);
 

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a test program of the simulated home network so that every test case gets a network of its
+# own: CTest starts each case through this script, which sets up a fresh network for it (see
+# scripts/homenet.sh run) and removes it afterwards. Listing the program's tests needs no network.
+#
+# Usage: run-case.sh HOMENET_SCRIPT [run options...] -- PROGRAM [ARGS...]
+set -euo pipefail
+script=${1:?the home network script is missing}
+shift
+options=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    options+=("$1")
+    shift
+done
+[ "${1:-}" = -- ] || { echo "run-case: no program given after --" >&2; exit 2; }
+shift
+for argument in "$@"; do
+    if [ "$argument" = --gtest_list_tests ]; then
+        exec "$@"
+    fi
+done
+exec bash "$script" run ${options[@]+"${options[@]}"} -- "$@"
