@@ -1,12 +1,31 @@
-// Entry point: one copy per user, the language from the command line, then the wizard's windows.
+// Entry point: the settings and the language from the command line, one copy per user, then the
+// wizard's windows.
 #include "app/LanguageResources.h"
 #include "app/LanguageTable.h"
+#include "app/ProgramSettings.h"
 #include "app/SessionState.h"
 #include "app/SingleInstanceLock.h"
 #include "ui/WizardApplication.h"
 #include "wizard/WizardRun.h"
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
+    const CommandLineOptions options = ParseCommandLineOptions(argc, argv);
+    if (options.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    const SettingsOutcome settings = ResolveProgramSettings(options, ReadSettingsFile());
+    for (const std::string& warning : settings.warnings) {
+        std::fprintf(stderr, "orvane-wizard: %s\n", warning.c_str());
+    }
+    if (settings.error) {
+        std::fprintf(stderr, "orvane-wizard: %s (see --help)\n", settings.error->c_str());
+        return 2;
+    }
+    Settings() = settings.settings;
+
     SingleInstanceLock lock;
     if (lock.Acquire(SingleInstanceLock::DefaultPath()) == SingleInstanceLock::Result::HeldByAnotherCopy) {
         // Another copy runs: end at once, silently.

@@ -1,0 +1,144 @@
+#include "app/ProgramSettings.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
+namespace {
+
+constexpr std::string_view kHelpOption = "--help";
+constexpr std::string_view kShortHelpOption = "-h";
+
+const QString kOrganisation = QStringLiteral("orvane");
+const QString kApplication = QStringLiteral("orvane-wizard");
+
+std::string NotAnAddress(std::string_view value, std::string_view where) {
+    return "the internet probe address \"" + std::string(value) + "\" " + std::string(where) +
+           " is not a dotted IPv4 address such as 192.0.2.1";
+}
+
+} // namespace
+
+ProgramSettings& Settings() {
+    static ProgramSettings settings;
+    return settings;
+}
+
+bool IsDottedIpv4Address(std::string_view text) {
+    int parts = 0;
+    bool allOnes = true;
+    std::size_t at = 0;
+    for (;;) {
+        std::size_t digits = 0;
+        unsigned value = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 4) {
+            value = value * 10 + static_cast<unsigned>(text[at] - '0');
+            ++digits;
+            ++at;
+        }
+        const bool leadingZero = digits > 1 && text[at - digits] == '0';
+        if (digits == 0 || digits > 3 || leadingZero || value > 255) {
+            return false;
+        }
+        allOnes = allOnes && value == 255;
+        ++parts;
+        if (parts == 4) {
+            return at == text.size() && !allOnes;
+        }
+        if (at == text.size() || text[at] != '.') {
+            return false;
+        }
+        ++at;
+    }
+}
+
+CommandLineOptions ParseCommandLineOptions(int argc, const char* const* argv) {
+    CommandLineOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == kHelpOption || argument == kShortHelpOption) {
+            options.help = true;
+        } else if (argument == InternetProbeAddressOption) {
+            if (i + 1 >= argc) {
+                options.error = std::string(InternetProbeAddressOption) + " needs an address";
+                continue;
+            }
+            options.internetProbeAddress = argv[++i];
+        } else if (argument.starts_with(InternetProbeAddressOption) &&
+                   argument[InternetProbeAddressOption.size()] == '=') {
+            options.internetProbeAddress =
+                std::string(argument.substr(InternetProbeAddressOption.size() + 1));
+        }
+    }
+    return options;
+}
+
+SettingsFileValue ReadSettingsFile() {
+    // Read only: nothing is set, so nothing is ever written back.
+    const QSettings file(QSettings::NativeFormat, QSettings::SystemScope, kOrganisation, kApplication);
+    SettingsFileValue result;
+    if (file.status() != QSettings::NoError) {
+        result.unreadable = true;
+        return result;
+    }
+    const QVariant value = file.value(QString::fromLatin1(InternetProbeAddressKey));
+    if (!value.isValid()) {
+        return result;
+    }
+    // An unquoted value with commas reads as a list; it is no address either, and is shown as written.
+    const QString text = value.typeId() == QMetaType::QStringList
+                             ? value.toStringList().join(QStringLiteral(", "))
+                             : value.toString();
+    result.internetProbeAddress = text.toStdString();
+    return result;
+}
+
+SettingsOutcome ResolveProgramSettings(const CommandLineOptions& options, const SettingsFileValue& file) {
+    SettingsOutcome outcome;
+    if (file.unreadable) {
+        outcome.warnings.push_back("the settings file cannot be read; the internet probe address stays " +
+                                   outcome.settings.InternetProbeAddress);
+    }
+    if (file.internetProbeAddress) {
+        if (IsDottedIpv4Address(*file.internetProbeAddress)) {
+            outcome.settings.InternetProbeAddress = *file.internetProbeAddress;
+        } else {
+            outcome.warnings.push_back(NotAnAddress(*file.internetProbeAddress, "in the settings file") +
+                                       "; it stays " + outcome.settings.InternetProbeAddress);
+        }
+    }
+    if (options.error) {
+        outcome.error = options.error;
+    } else if (options.internetProbeAddress) {
+        if (IsDottedIpv4Address(*options.internetProbeAddress)) {
+            outcome.settings.InternetProbeAddress = *options.internetProbeAddress;
+        } else {
+            outcome.error = NotAnAddress(*options.internetProbeAddress, "given on the command line");
+        }
+    }
+    return outcome;
+}
+
+std::string HelpText() {
+    return "Usage: orvane-wizard [LANGUAGE] [--internet-probe-address ADDRESS]\n"
+           "\n"
+           "Sets up the Orvane router: cabling, finding the router, the internet connection and the\n"
+           "wireless network, then a check of each link from this computer to the internet.\n"
+           "\n"
+           "  -FR -GE -IT -SP -SC -TC -NO -DK -FL -HU -PT -SE -FI -CZ -GK\n"
+           "        the language, found anywhere on the command line (tried in this order);\n"
+           "        English without one\n"
+           "  --internet-probe-address ADDRESS\n"
+           "        a host on the internet that answers pings, as a dotted IPv4 address; the\n"
+           "        network status check pings it once (default " +
+           std::string(DefaultInternetProbeAddress) +
+           ")\n"
+           "  -h, --help\n"
+           "        this text\n"
+           "\n"
+           "Settings file, read only: /etc/xdg/orvane/orvane-wizard.conf (the same path under\n"
+           "each folder of XDG_CONFIG_DIRS where that is set; the first that names the key wins):\n"
+           "    [General]\n"
+           "    InternetProbeAddress=ADDRESS\n"
+           "The command line takes precedence over the file.\n";
+}
