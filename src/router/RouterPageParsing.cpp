@@ -23,9 +23,10 @@ std::optional<unsigned> HexDigitValue(char c) {
     return std::nullopt;
 }
 
+// Read as inet_addr reads it, whose answer for text it cannot read is the all-ones address: so
+// 255.255.255.255 itself is no valid address either.
 bool IsDottedAddress(const std::string& text) {
-    in_addr address{};
-    return !text.empty() && inet_aton(text.c_str(), &address) != 0;
+    return !text.empty() && inet_addr(text.c_str()) != INADDR_NONE;
 }
 
 } // namespace

@@ -14,7 +14,8 @@ struct WanAddresses {
     std::string gateway;
     // Only the first server when the router lists several, separated by ", ".
     std::string dns;
-    // The gateway is not "0.0.0.0" and the DNS value is a dotted address (or a list of servers).
+    // The gateway is not "0.0.0.0" and the DNS value is an address that inet_addr reads (not the
+    // all-ones address, its answer for unreadable text), or a list of servers.
     bool valid = false;
 };
 // A value longer than a dotted address (16 characters) is not taken: it is left empty and the

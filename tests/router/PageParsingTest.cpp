@@ -63,6 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"Domain Name Server=10.0.0.53<BR>", "", "10.0.0.53", true},
         AddressCase{"Gateway=10.0.0.1<BR>Domain Name Server=<BR>", "10.0.0.1", "", false},
         AddressCase{"Gateway=10.0.0.1<BR>Domain Name Server=10.0.0.999<BR>", "10.0.0.1", "10.0.0.999", false},
+        // The address parser's reading: the all-ones address is the parser's "no address", the one
+        // below it is an address.
+        AddressCase{"Gateway=10.0.0.1<BR>Domain Name Server=255.255.255.255<BR>", "10.0.0.1",
+                    "255.255.255.255", false},
+        AddressCase{"Gateway=10.0.0.1<BR>Domain Name Server=255.255.255.254<BR>", "10.0.0.1",
+                    "255.255.255.254", true},
         AddressCase{"Gateway=10.0.0.1<BR>Domain Name Server=10.0.0.53", "10.0.0.1", "", false},
         AddressCase{"Gateway=10.0.0.100000000001<BR>Domain Name Server=10.0.0.53<BR>", "", "10.0.0.53",
                     false}));
