@@ -104,11 +104,6 @@ bool THTTPCThread::ReplaceSocket(int socket) {
     return true;
 }
 
-bool THTTPCThread::Connect(std::string_view url) {
-    const std::optional<UrlParts> parts = SplitUrl(url);
-    return parts && OpenConnection(*parts) >= 0;
-}
-
 int THTTPCThread::OpenConnection(const UrlParts& parts) {
     const std::optional<in_addr> address = HostAddress(parts);
     if (!address) {

@@ -50,11 +50,6 @@ public:
     // The caller does not use the object after this, only lets go of its share.
     void Stop();
 
-    // Opens a TCP connection to the URL's host and port (a host name is resolved first). Runs on the
-    // calling thread and blocks it until the attempt ends; the connection stays open until the next
-    // request or Stop(). Nothing is sent.
-    bool Connect(std::string_view url);
-
 private:
     enum Command : int { Idle = 0, Perform = 100, End = -1 };
 

@@ -3,10 +3,21 @@
 #include "app/PumpDelay.h"
 #include "app/SessionState.h"
 #include "router/HTTPCThread.h"
+#include "router/HttpRequest.h"
 #include "router/RouterPageParsing.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkProxy>
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <arpa/inet.h>
 #include <array>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -33,6 +44,15 @@ std::shared_ptr<THTTPCThread> StartRequest(RequestGroup group) {
     return current;
 }
 
+// Stops and forgets the group's request, if one is still in flight.
+void StopRequest(RequestGroup group) {
+    std::shared_ptr<THTTPCThread>& current = CurrentRequest(group);
+    if (current) {
+        current->Stop();
+        current.reset();
+    }
+}
+
 // Stops the operation's own request. A handler that ran during the wait may have started a newer
 // request of the group; that one stays the group's current request.
 void FinishRequest(RequestGroup group, const std::shared_ptr<THTTPCThread>& request) {
@@ -44,6 +64,19 @@ void FinishRequest(RequestGroup group, const std::shared_ptr<THTTPCThread>& requ
 
 std::string PageUrl(std::string_view base, std::string_view page) {
     return std::string(base).append(page);
+}
+
+// A host name as a resolver takes it. Anything else (such as the "https=b" of a proxy list without an
+// http entry) is not looked up at all.
+bool IsHostName(std::string_view host) {
+    for (const char c : host) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                             c == '-' || c == '.' || c == '_';
+        if (!allowed) {
+            return false;
+        }
+    }
+    return !host.empty();
 }
 
 bool Fail(bool& pageErrorPending, int code) {
@@ -138,8 +171,50 @@ bool ReadRouterPage(std::string_view url, std::string_view password, std::string
 }
 
 bool TestProxyReach(std::string_view proxyUrl) {
-    const std::shared_ptr<THTTPCThread> probe = StartRequest(RequestGroup::NetworkStatus);
-    const bool reached = probe->Connect(proxyUrl);
-    FinishRequest(RequestGroup::NetworkStatus, probe);
+    StopRequest(RequestGroup::NetworkStatus);
+    const std::optional<UrlParts> parts = SplitUrl(proxyUrl);
+    if (!parts) {
+        return false;
+    }
+    // A host that begins with a digit is a dotted address as it stands, as for the router.
+    in_addr numeric{};
+    if (parts->numericHost ? inet_aton(parts->host.c_str(), &numeric) == 0 : !IsHostName(parts->host)) {
+        return false;
+    }
+
+    QTcpSocket socket;
+    // The proxy itself is reached directly, never through a proxy.
+    socket.setProxy(QNetworkProxy::NoProxy);
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop,
+                     [&loop](QAbstractSocket::SocketError) { loop.quit(); });
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+
+    QElapsedTimer clock;
+    clock.start();
+    // A name is looked up on Qt's lookup threads; the connection is attempted without blocking.
+    if (parts->numericHost) {
+        socket.connectToHost(QHostAddress(ntohl(numeric.s_addr)), parts->port);
+    } else {
+        socket.connectToHost(QString::fromStdString(parts->host), parts->port);
+    }
+    const auto stillTrying = [&socket] {
+        return socket.state() == QAbstractSocket::HostLookupState ||
+               socket.state() == QAbstractSocket::ConnectingState;
+    };
+    const auto limitMs = static_cast<qint64>(ProxyReachLimitMs);
+    while (stillTrying() && clock.elapsed() < limitMs) {
+        limit.start(std::chrono::milliseconds(std::max<qint64>(limitMs - clock.elapsed(), 1)));
+        if (loop.exec() != 0) {
+            break; // the application is quitting: event loops return at once
+        }
+    }
+    const bool reached = socket.state() == QAbstractSocket::ConnectedState;
+    // Closed at once, without sending anything; a lookup or attempt still under way is dropped.
+    socket.abort();
     return reached;
 }

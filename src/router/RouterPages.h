@@ -33,10 +33,15 @@ bool ReadSupportedChannels(std::vector<std::string>& channels);
 bool SendRouterCommand(std::string_view url, std::string_view password, std::uint32_t waitMs);
 // A page of the router into `text`. 11010 without an answer.
 bool ReadRouterPage(std::string_view url, std::string_view password, std::string& text);
-// Whether a TCP connection to the proxy can be opened; blocks the window while it tries. Sets no code.
+// Whether a TCP connection to the proxy ("http://" host, optionally ":" port; port 80 when none) can be
+// opened within ProxyReachLimitMs. A host name is resolved first. Events are processed while it tries;
+// the connection is closed at once and nothing is sent. Sets no code.
 bool TestProxyReach(std::string_view proxyUrl);
 
 inline constexpr std::uint32_t ProbeLoginWaitMs = 1000;
 inline constexpr std::uint32_t RouterStateWaitMs = 1300;
 inline constexpr std::uint32_t WanStateWaitMs = 1200;
 inline constexpr std::uint32_t PageReadWaitMs = 1000;
+// A proxy that swallows the connection attempt would otherwise hold the check for the system's whole
+// connect time-out (about two minutes).
+inline constexpr std::uint32_t ProxyReachLimitMs = 5000;

@@ -201,25 +201,4 @@ TEST(HttpWorker, RefusedConnectionFails) {
     EXPECT_FALSE(Request(Url("http://127.0.0.1", closedPort, "/"), "pw", 1s).succeeded);
 }
 
-TEST(HttpWorker, ConnectAloneOpensAConnectionAndSendsNothing) {
-    LoopbackServer proxy(kOk, LoopbackServer::AfterAnswer::KeepOpen);
-    const std::shared_ptr<THTTPCThread> probe = THTTPCThread::Create();
-    probe->Resume();
-    EXPECT_TRUE(probe->Connect(Url("http://localhost", proxy.Port())));
-    ASSERT_TRUE(WaitUntil([&] { return proxy.Connections() == 1; }));
-    probe->Stop();
-    EXPECT_TRUE(WaitUntil([&] { return proxy.Requests().size() == 1; }));
-    EXPECT_EQ(proxy.Requests()[0], "");
-
-    std::uint16_t closedPort = 0;
-    {
-        LoopbackServer gone(kOk);
-        closedPort = gone.Port();
-    }
-    const std::shared_ptr<THTTPCThread> refused = THTTPCThread::Create();
-    refused->Resume();
-    EXPECT_FALSE(refused->Connect(Url("http://127.0.0.1", closedPort)));
-    refused->Stop();
-}
-
 } // namespace
