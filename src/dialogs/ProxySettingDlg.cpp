@@ -1,6 +1,18 @@
 #include "dialogs/ProxySettingDlg.h"
 
+#include "app/SessionState.h"
+#include "ui/HandlerGuard.h"
+#include "ui/PictureCatalog.h"
+
 #include <QLineEdit>
+#include <QPushButton>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kScheme = "http://";
+
+} // namespace
 
 TProxySettingDlg::TProxySettingDlg(QWidget* mainWindow)
     : TWizardDialog(mainWindow, QStringLiteral("ProxySetting")) {
@@ -19,4 +31,40 @@ TProxySettingDlg::TProxySettingDlg(QWidget* mainWindow)
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(51, 51, 51));
     palette.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
     InputEB->setPalette(palette);
+
+    connect(OKBBtn, &QPushButton::clicked, this, Guarded([this](bool) { OKBBtnClick(); }));
+}
+
+void TProxySettingDlg::SetFollowUp(std::function<void()> networkStatusNextBtnIBClick) {
+    followUp_ = std::move(networkStatusNextBtnIBClick);
+}
+
+void TProxySettingDlg::showEvent(QShowEvent* event) {
+    TWizardDialog::showEvent(event);
+    try {
+        FormShow();
+    } catch (...) {
+        ReportHandlerError(std::current_exception());
+    }
+}
+
+void TProxySettingDlg::FormShow() {
+    if (!messageLoaded_) {
+        LoadPicture(MsgIB, u"ERRNSPROXY");
+        messageLoaded_ = true;
+    }
+    const std::string& address = Session().ProxyAddress;
+    const std::string_view shown = address.size() > kScheme.size()
+                                       ? std::string_view(address).substr(kScheme.size())
+                                       : std::string_view();
+    InputEB->setText(QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size())));
+}
+
+void TProxySettingDlg::OKBBtnClick() {
+    EnableMainWindow();
+    hide();
+    Session().NetworkStatusStep = 0;
+    if (followUp_) {
+        followUp_();
+    }
 }

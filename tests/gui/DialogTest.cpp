@@ -1,3 +1,4 @@
+#include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
 #include "dialogs/ProxySettingDlg.h"
 #include "support/WindowDriver.h"
@@ -110,6 +111,69 @@ TEST_F(DialogControls, ProxyDialogShowsTheProxyInABoxThatCannotBeEdited) {
     EXPECT_TRUE(dialog.InputEB->isReadOnly());
     EXPECT_FALSE(dialog.InputEB->isEnabled());
     EXPECT_FALSE(dialog.InputEB->hasFrame());
+}
+
+// The proxy dialog as the network status check opens it, with a follow-up that counts its runs.
+class ProxyDialog : public testsupport::WizardTest {
+protected:
+    void SetUp() override {
+        WizardTest::SetUp();
+        Dialog().SetFollowUp([this] {
+            ++followUpRuns_;
+            stepSeenByFollowUp_ = Session().NetworkStatusStep;
+            dialogVisibleDuringFollowUp_ = Dialog().isVisible();
+            mainEnabledDuringFollowUp_ = Form().isEnabled();
+        });
+        Session().NetworkStatusStep = 1;
+    }
+    TProxySettingDlg& Dialog() { return *windows_.ProxySettingDlg; }
+    void ShowDialog(const std::string& proxyAddress) {
+        Session().ProxyAddress = proxyAddress;
+        Dialog().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
+    }
+
+    int followUpRuns_ = 0;
+    int stepSeenByFollowUp_ = -1;
+    bool dialogVisibleDuringFollowUp_ = true;
+    bool mainEnabledDuringFollowUp_ = false;
+};
+
+TEST_F(ProxyDialog, ShowsItsMessageAndExactlyTheProxyHostAndPort) {
+    ShowDialog("http://10.0.0.2:3128");
+    EXPECT_TRUE(testsupport::Shows(Dialog().MsgIB, QStringLiteral("ERRNSPROXY")));
+    EXPECT_EQ(Dialog().InputEB->text().toStdString(), "10.0.0.2:3128");
+    testsupport::Click(Dialog().CaptionXIB);
+
+    // Each showing shows the address of the last check: a list without an http entry as it is.
+    ShowDialog("http://https=b:443");
+    EXPECT_EQ(Dialog().InputEB->text().toStdString(), "https=b:443");
+    EXPECT_TRUE(testsupport::Shows(Dialog().MsgIB, QStringLiteral("ERRNSPROXY")));
+    testsupport::Click(Dialog().CaptionXIB);
+
+    ShowDialog("http://");
+    EXPECT_EQ(Dialog().InputEB->text().toStdString(), "");
+}
+
+TEST_F(ProxyDialog, OkClosesThenRunsTheCheckAgainOnce) {
+    ShowDialog("http://proxy:8080");
+    EXPECT_FALSE(Form().isEnabled());
+    testsupport::Click(Dialog().OKBBtn);
+    EXPECT_EQ(followUpRuns_, 1);
+    EXPECT_EQ(stepSeenByFollowUp_, 0);
+    EXPECT_FALSE(dialogVisibleDuringFollowUp_);
+    EXPECT_TRUE(mainEnabledDuringFollowUp_);
+    EXPECT_FALSE(Dialog().isVisible());
+    EXPECT_TRUE(Form().isEnabled());
+}
+
+TEST_F(ProxyDialog, CloseCrossRunsNothing) {
+    ShowDialog("http://proxy:8080");
+    testsupport::Click(Dialog().CaptionXIB);
+    EXPECT_EQ(followUpRuns_, 0);
+    EXPECT_EQ(Session().NetworkStatusStep, 1);
+    EXPECT_FALSE(Dialog().isVisible());
+    EXPECT_TRUE(Form().isEnabled());
 }
 
 } // namespace
