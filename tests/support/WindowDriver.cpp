@@ -7,7 +7,10 @@
 #include "ui/ScreenCursor.h"
 #include "wizard/MainForm.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTest>
 #include <QWindow>
 
@@ -46,6 +49,23 @@ void MoveMouse(QWidget* control, QPoint at) {
     QWindow* window = control->window()->windowHandle();
     ASSERT_NE(window, nullptr) << "the control's window is not shown";
     QTest::mouseMove(window, WindowPoint(control, at));
+}
+
+void TypeInto(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+void PickEntry(QComboBox* list, int index) {
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const QRect item = view->visualRect(view->model()->index(index, 0));
+    ASSERT_TRUE(item.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    ASSERT_TRUE(WaitUntil([view] { return !view->isVisible(); }, 5000));
 }
 
 QWidget* FrontPage(const TMainForm& form) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+class QComboBox;
+class QLineEdit;
 class QWidget;
 class TMainForm;
 class TPictureControl;
@@ -22,6 +24,11 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
 // a user's would be: a disabled or hidden picture does not get them.
 void Click(QWidget* control, QPoint at = QPoint(-1, -1));
 void MoveMouse(QWidget* control, QPoint at = QPoint(-1, -1));
+
+// Replaces a box's text as the user would: select all, delete, then type.
+void TypeInto(QLineEdit* box, const QString& text);
+// Opens the list and clicks its entry, as the user picks one.
+void PickEntry(QComboBox* list, int index);
 
 // The page of the main window that lies in front.
 QWidget* FrontPage(const TMainForm& form);
