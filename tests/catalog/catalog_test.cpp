@@ -1,8 +1,8 @@
 // Checks the language resource files as the wizard uses them: every picture is there under its name,
 // has the size of the control that shows it, keeps its words off its edges and off the places where
-// the program puts edit boxes, radio buttons and error marks. Checks that every catalogue holds the
-// texts of the English one, and that the renderer refuses a text that does not fit instead of cutting
-// it.
+// the program puts edit boxes, radio buttons and error marks, and under a panel that the program lays
+// over it. Checks that every catalogue holds the texts of the English one, and that the renderer
+// refuses a text that does not fit instead of cutting it.
 //
 // Usage: catalog_test [folder with the Res<CODE>.rcc files]
 
@@ -423,6 +423,55 @@ std::string areaTestName(const testing::TestParamInfo<std::tuple<const char*, Ar
 INSTANTIATE_TEST_SUITE_P(Catalog, ControlAreas,
                          testing::Combine(testing::ValuesIn(kLanguages), testing::ValuesIn(kAreas)),
                          areaTestName);
+
+// A picture that stays shown when a panel is laid over it: whatever the panel leaves uncovered must hold
+// no ink, or the user sees the cut-off starts or ends of its lines beside the panel.
+struct Covered {
+    const char* picture;
+    QPoint place; // of the picture's control, in the window
+    const char* panel;
+    QRect panelPlace; // in the window
+};
+
+const Covered kCovered[] = {
+    // The connection type detection's description (InternetSettingP0DescIB) stays shown under the
+    // connection type panel at Internet Setting step 1.
+    {"ISP0MSG", QPoint(1, 180), "ISWANAllPL", QRect(60, 135, 440, 260)},
+};
+
+void PrintTo(const Covered& covered, std::ostream* os) {
+    *os << covered.picture << " under " << covered.panel;
+}
+
+class CoveredPictures : public testing::TestWithParam<std::tuple<const char*, Covered>> {};
+
+TEST_P(CoveredPictures, InkLiesOnlyWhereThePanelCoversIt) {
+    const auto& [language, covered] = GetParam();
+    const QImage image(resourcePath(language, covered.picture));
+    ASSERT_FALSE(image.isNull()) << covered.picture;
+    const QRect hidden = covered.panelPlace.translated(-covered.place).intersected(image.rect());
+    EXPECT_GT(inkIn(image, hidden), 20) << covered.picture << ": no words under the panel";
+    const QRgb background = backgroundOf(image);
+    int outside = 0;
+    QPoint first;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!hidden.contains(x, y) && image.pixel(x, y) != background) {
+                if (outside == 0)
+                    first = QPoint(x, y);
+                ++outside;
+            }
+    EXPECT_EQ(outside, 0) << covered.picture << ": pixels beside " << covered.panel << ", the first at "
+                          << first.x() << "," << first.y() << "; the panel covers x " << hidden.left()
+                          << " to " << hidden.right() << ", y " << hidden.top() << " to " << hidden.bottom();
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, CoveredPictures,
+                         testing::Combine(testing::ValuesIn(kLanguages), testing::ValuesIn(kCovered)),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param)) + "_" +
+                                    std::get<1>(param.param).picture;
+                         });
 
 // The error forms of the key rules are in error red, their normal forms are not.
 struct RuleColour {

@@ -3,15 +3,19 @@
 //
 //   orvane-snapshot [--lang -FR] [--resources <folder with Res*.rcc>] --out <folder>
 //
-// The steps whose work talks to the network are staged here with the pictures and sample entries
-// that the steps show, so that each snapshot looks as the user will see the step.
+// The steps whose work talks to the network (the device detection, the connection type detection, the
+// sending and the status check) are not run: they are staged here with the pictures and sample entries
+// that the steps show, in the order the window shows them, so that each snapshot looks as the user will
+// see the step and the tool never reaches the network. Each message dialog is shown for an error code
+// of its picture, and the proxy dialog for a proxy of the session, so that each dialog itself sets up
+// what it shows.
 #include "app/LanguageResources.h"
 #include "app/LanguageTable.h"
 #include "app/PumpDelay.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
+#include "dialogs/ErrorCodeTable.h"
 #include "dialogs/ProxySettingDlg.h"
-#include "ui/ClickLabel.h"
 #include "ui/MessageBox.h"
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
@@ -46,6 +50,15 @@ struct Snapshotter {
         for (const MessageBox::Shown& box : MessageBox::TakeRecorded()) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(box.text));
             ++failures;
+        }
+    }
+
+    void HideInstallDeviceSteps() {
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 form.InstallDeviceStep1IB, form.InstallDeviceStep2IB, form.InstallDeviceStep3IB,
+                 form.InstallDeviceP1DescIB, form.InstallDeviceP2DescIB, form.InstallDeviceP3DescIB,
+                 form.InstallDeviceP4MsgIB, form.InstallDevice100SB, form.InstallDevicePercentSB}) {
+            control->hide();
         }
     }
 
@@ -84,25 +97,35 @@ struct Snapshotter {
         Save(&form, QStringLiteral("install-device-2"));
         form.InstallDeviceNextBtnIBClick();
         Save(&form, QStringLiteral("install-device-3"));
-        form.InstallDeviceNextBtnIBClick();
+
+        HideInstallDeviceSteps();
+        Session().InstallDeviceStep = 4;
         ShowPicture(form.InstallDeviceP4MsgIB, u"IDP4MSG");
         LoadPicture(form.InstallDeviceStepMsgIB, u"IDSTEP4MSG");
         Progress(form.InstallDevice100SB, form.InstallDevicePercentSB, 165);
         Save(&form, QStringLiteral("install-device-4"));
 
-        form.InstallDeviceNextBtnIBClick();
+        form.InternetSettingPL->raise();
+        Session().InstallDeviceStep = 5;
+        Session().InternetSettingStep = 1;
         HideInternetSettingSteps();
         ShowPicture(form.InternetSettingP0DescIB, u"ISP0MSG");
         LoadPicture(form.InternetSettingStepMsgIB, u"ISSTEP0MSG");
         Save(&form, QStringLiteral("internet-setting-0-detecting"));
+        // The connection type panel is laid over the detection's description, which stays shown
+        // beneath it; the detection found PPPoE.
+        Session().WanType = WanTypePppoe;
+        form.ISWANAllPLPPPoERB->setChecked(true);
+        ShowPicture(form.ISWANAllPLBGIB, u"ISWAN1PL", form.ISWANAllPL);
+        LoadPicture(form.InternetSettingStepMsgIB, u"ISSTEP1MSG");
+        Save(&form, QStringLiteral("internet-setting-1-type"));
+
         RunInternetSettingPanels();
         RunNetworkStatus();
         RunDialogs();
     }
 
     void RunInternetSettingPanels() {
-        Panel(QStringLiteral("internet-setting-1-type"), form.ISWANAllPL, form.ISWANAllPLBGIB, u"ISWAN1PL",
-              u"ISSTEP1MSG", [this] { form.ISWANAllPLPPPoERB->setChecked(true); });
         Panel(QStringLiteral("internet-setting-2-static"), form.ISWANStaticPL, form.ISWANStaticPLBGIB,
               u"ISSTATICPL", u"ISSTEP2MSG", [this] {
                   form.StaticIPEB->setText(QStringLiteral("203.0.113.20"));
@@ -167,8 +190,7 @@ struct Snapshotter {
 
     void RunNetworkStatus() {
         form.NetworkStatusPL->raise();
-        Session().NetworkStatusStep = 0;
-        form.NetworkStatusNextBtnIBClick();
+        Session().NetworkStatusStep = 1;
         ShowPicture(form.NetworkStatusStep1MsgIB, u"NSP1MSG");
         form.NetworkStatusStep1ImgIB->show();
         ShowPicture(form.NetworkStatusStepMsgIB, u"NSSTEP1MSG");
@@ -194,20 +216,31 @@ struct Snapshotter {
             ++failures;
             return;
         }
-        for (const char16_t* name : {u"ERRIDLAN", u"ERRIDDHCP", u"ERRIDLOGIN", u"ERRIDPWD", u"ERRIDWAN",
-                                     u"ERRIDRESET", u"ERRNSSETTING", u"ERRNSDNS", u"ERRNSSUPPORT"}) {
-            const bool password = QStringView(name) == u"ERRIDPWD";
-            message->InputEB->setVisible(password);
-            message->RBMsgLbl->setVisible(password);
-            message->InputEB->setEchoMode(QLineEdit::Password);
-            message->InputEB->setText(password ? QStringLiteral("admin1") : QString());
-            LoadPicture(message->MsgIB, name);
+        // One code of each message picture; the dialog picks the picture, and the password box and
+        // link area of the refused password, by the session's ErrorCode when it shows.
+        for (const int code :
+             {10000, 10010, 10020, WrongPasswordCode, 10040, ForgottenPasswordCode, 12030, 12031, 12090}) {
+            const ErrorCodeRow* row = FindErrorCodeRow(code);
+            if (row == nullptr) {
+                std::fprintf(stderr, "no message for the error code %d\n", code);
+                ++failures;
+                continue;
+            }
+            Session().ErrorCode = code;
             message->show();
-            Save(message, QStringLiteral("message-%1").arg(QStringView(name)));
+            if (row->passwordControls) {
+                if (!message->InputEB->isVisible()) {
+                    std::fprintf(stderr, "the dialog shows no password box for the error code %d\n", code);
+                    ++failures;
+                }
+                message->InputEB->setText(QStringLiteral("admin1")); // as the user types it
+            }
+            Save(message, QStringLiteral("message-%1").arg(row->picture));
             message->hide();
         }
-        LoadPicture(proxy->MsgIB, u"ERRNSPROXY");
-        proxy->InputEB->setText(QStringLiteral("proxy.office:3128"));
+        Session().ErrorCode = 0;
+        // The proxy dialog loads its message and shows the session's proxy when it shows.
+        Session().ProxyAddress = "http://proxy.office:3128";
         proxy->show();
         Save(proxy, QStringLiteral("proxy-ERRNSPROXY"));
         proxy->hide();
