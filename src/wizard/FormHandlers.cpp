@@ -1,7 +1,8 @@
 // The wiring of the Internet Setting forms' handlers, and of the follow-ups that the message dialog
-// runs on the main window.
+// and the proxy dialog run on the main window.
 #include "dialogs/ErrMsgForm.h"
 #include "dialogs/MessageFollowUps.h"
+#include "dialogs/ProxySettingDlg.h"
 #include "ui/ClickLabel.h"
 #include "ui/HandlerGuard.h"
 #include "wizard/MainForm.h"
@@ -44,7 +45,10 @@ void TMainForm::ConnectFormHandlers() {
             Guarded([this](const QString&) { KeepKeyLengthLimit(); }));
 }
 
-void TMainForm::ConnectMessageDialog() {
+void TMainForm::ConnectDialogFollowUps() {
+    if (proxySettingDlg_ != nullptr) {
+        proxySettingDlg_->SetFollowUp([this] { NetworkStatusNextBtnIBClick(); });
+    }
     if (errMsgForm_ == nullptr) {
         return;
     }

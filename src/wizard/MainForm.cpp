@@ -99,7 +99,7 @@ TMainForm::~TMainForm() = default;
 void TMainForm::SetDialogs(TErrMsgForm* errMsgForm, TProxySettingDlg* proxySettingDlg) {
     errMsgForm_ = errMsgForm;
     proxySettingDlg_ = proxySettingDlg;
-    ConnectMessageDialog();
+    ConnectDialogFollowUps();
 }
 
 bool TMainForm::ShowWizard() {
@@ -190,6 +190,12 @@ void TMainForm::CloseMessageDialog() {
 void TMainForm::ShowMessageDialog() {
     if (errMsgForm_ != nullptr) {
         errMsgForm_->show();
+    }
+}
+
+void TMainForm::ShowProxyDialog() {
+    if (proxySettingDlg_ != nullptr) {
+        proxySettingDlg_->show();
     }
 }
 

@@ -275,6 +275,8 @@ private:
     void CloseProxyDialog();
     // Shows the message dialog for the session's ErrorCode, without a modal loop.
     void ShowMessageDialog();
+    // Shows the proxy dialog for the session's ProxyAddress, without a modal loop.
+    void ShowProxyDialog();
 
     // Page work of the navigation (one file per page).
     void RunInstallDeviceStep(int step);
@@ -322,9 +324,9 @@ private:
     // Parts of the wireless step (WirelessStep.cpp).
     void FillChannelList();
     void KeepKeyLengthLimit();
-    // Wiring of the handlers of the forms and of the message dialog's follow-ups (FormHandlers.cpp).
+    // Wiring of the handlers of the forms and of the dialogs' follow-ups (FormHandlers.cpp).
     void ConnectFormHandlers();
-    void ConnectMessageDialog();
+    void ConnectDialogFollowUps();
 
     TErrMsgForm* errMsgForm_ = nullptr;
     TProxySettingDlg* proxySettingDlg_ = nullptr;
