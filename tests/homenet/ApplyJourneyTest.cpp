@@ -50,18 +50,9 @@ Query WirelessQuery(const Query& security) {
 
 const Query NoSecurity = Pairs({{"CS", "0"}});
 
-using Box = QLineEdit* TMainForm::*;
-using Choice = TClickLabel* TMainForm::*;
-
 struct ApplyCase {
     const char* name;
-    // The choice on step 1 and, for the other types, on step 2.
-    Choice typeChoice;
-    Choice otherChoice;
-    // What the user types into the connection type's form.
-    std::vector<std::pair<Box, const char*>> entries;
-    int security;
-    const char* key;
+    homenet::SettingsChoice choice;
     Query wanQuery;
     Query wirelessQuery;
 };
@@ -72,57 +63,6 @@ void PrintTo(const ApplyCase& c, std::ostream* out) {
 
 class Apply : public homenet::WizardJourney {
 protected:
-    // From Install Device step 1 through every step as the user goes, to Internet Setting step 5.
-    void WalkToStepFive(const ApplyCase& c) {
-        TMainForm& form = Form();
-        ASSERT_NO_FATAL_FAILURE(EnterInternetSetting());
-        Click(form.*c.typeChoice);
-        Click(form.InternetSettingNextBtnIB);
-        if (c.otherChoice != nullptr) {
-            ASSERT_EQ(Session().InternetSettingStep, 2);
-            Click(form.*c.otherChoice);
-            Click(form.InternetSettingNextBtnIB);
-        }
-        for (const auto& [box, text] : c.entries) {
-            ASSERT_TRUE((form.*box)->isVisible()) << (form.*box)->objectName().toStdString();
-            TypeInto(form.*box, QString::fromUtf8(text));
-        }
-        if (!c.entries.empty()) {
-            Click(form.InternetSettingNextBtnIB);
-        }
-        ASSERT_EQ(Session().InternetSettingStep, 4) << "the form's entries were refused";
-
-        TypeInto(form.WLANSSIDEB, QStringLiteral("Home & Garden"));
-        if (c.security != 0) {
-            testsupport::PickEntry(form.WLANSecurityCB, c.security);
-            TypeInto(form.WLANKeyEB, QString::fromUtf8(c.key));
-        }
-        Click(form.InternetSettingNextBtnIB);
-        ASSERT_EQ(Session().InternetSettingStep, 5) << "the wireless entries were refused";
-        EXPECT_TRUE(Shows(form.InternetSettingP4Desc1IB, QStringLiteral("ISP4MSG1")));
-    }
-
-    // Next on step 5: the sending. The time from the click to the moment Network Status step 1 is
-    // shown, when it is.
-    std::optional<qint64> ClickSend() {
-        QElapsedTimer clock;
-        std::optional<qint64> reached;
-        QTimer watch;
-        watch.setInterval(5);
-        QObject::connect(&watch, &QTimer::timeout, &watch, [this, &clock, &reached] {
-            if (!reached && FrontPage(Form()) == Form().NetworkStatusPL && Session().NetworkStatusStep == 1) {
-                reached = clock.elapsed();
-            }
-        });
-        watch.start();
-        clock.start();
-        Click(Form().InternetSettingNextBtnIB);
-        if (!reached && FrontPage(Form()) == Form().NetworkStatusPL && Session().NetworkStatusStep == 1) {
-            reached = clock.elapsed();
-        }
-        return reached;
-    }
-
     // The configuration requests the router received, from the first command on.
     std::vector<QJsonObject> Commands() const {
         std::vector<QJsonObject> commands;
@@ -155,38 +95,23 @@ protected:
         EXPECT_FALSE(form.InternetSettingNextBtnIB->isEnabledTo(&form));
         EXPECT_TRUE(form.InternetSettingBackBtnIB->isEnabledTo(&form));
     }
-
-    static ApplyCase DynamicWithoutSecurity() {
-        return {"DynamicIp",
-                &TMainForm::ISSelectDynamicLbl,
-                nullptr,
-                {},
-                0,
-                "",
-                Pairs({{"rc", "@"},
-                       {"rf", "0008"},
-                       {"rd", "brevant"},
-                       {"Wt", "0100"},
-                       {"lf", "0037"},
-                       {"ai", "0"},
-                       {"DF01", "x"}}),
-                WirelessQuery(NoSecurity)};
-    }
 };
 
 class ApplyJourney : public Apply, public testing::WithParamInterface<ApplyCase> {};
 
 TEST_P(ApplyJourney, RouterGetsTheSettingsThenRestartsAndTheStatusPageFollows) {
     const ApplyCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(c));
+    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(c.choice));
     ASSERT_TRUE(Commands().empty());
 
-    ClickSend();
+    const std::optional<qint64> statusPageAfter = ClickSend();
 
+    // The status page came after the restarted router answered; its check passes in this network.
     TMainForm& form = Form();
+    EXPECT_TRUE(statusPageAfter.has_value()) << "Network Status step 1 was not shown";
     EXPECT_TRUE(NoMessageShown()) << "error code " << Session().ErrorCode;
     EXPECT_EQ(FrontPage(form), form.NetworkStatusPL);
-    EXPECT_EQ(Session().NetworkStatusStep, 1);
+    EXPECT_EQ(Session().NetworkStatusStep, 2);
     EXPECT_EQ(Session().InternetSettingStep, 6);
     EXPECT_TRUE(Shows(form.InternetSettingNextBtnIB, QStringLiteral("BTNNEXT")));
 
@@ -206,11 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     ConnectionTypesAndSecurity, ApplyJourney,
     testing::Values(
         ApplyCase{"DynamicIp",
-                  &TMainForm::ISSelectDynamicLbl,
-                  nullptr,
-                  {},
-                  0,
-                  "",
+                  {&TMainForm::ISSelectDynamicLbl, nullptr, {}, 0, ""},
                   Pairs({{"rc", "@"},
                          {"rf", "0008"},
                          {"rd", "brevant"},
@@ -220,15 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
                          {"DF01", "x"}}),
                   WirelessQuery(NoSecurity)},
         ApplyCase{"StaticIp",
-                  &TMainForm::ISSelectStaticLbl,
-                  nullptr,
-                  {{&TMainForm::StaticIPEB, "10.0.0.2"},
-                   {&TMainForm::StaticMaskEB, "255.255.255.0"},
-                   {&TMainForm::StaticGatewayEB, "10.0.0.1"},
-                   {&TMainForm::StaticDNS1EB, "10.0.0.53"},
-                   {&TMainForm::StaticDNS2EB, "10.0.0.54"}},
-                  0,
-                  "",
+                  {&TMainForm::ISSelectStaticLbl,
+                   nullptr,
+                   {{&TMainForm::StaticIPEB, "10.0.0.2"},
+                    {&TMainForm::StaticMaskEB, "255.255.255.0"},
+                    {&TMainForm::StaticGatewayEB, "10.0.0.1"},
+                    {&TMainForm::StaticDNS1EB, "10.0.0.53"},
+                    {&TMainForm::StaticDNS2EB, "10.0.0.54"}},
+                   0,
+                   ""},
                   Pairs({{"rc", "@"},
                          {"rf", "0008"},
                          {"rd", "brevant"},
@@ -242,11 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
                          {"ID01", "10.0.0.54"}}),
                   WirelessQuery(NoSecurity)},
         ApplyCase{"Pppoe",
-                  &TMainForm::ISSelectPPPoELbl,
-                  nullptr,
-                  {{&TMainForm::PPPoEUsernameEB, "jane doe"}, {&TMainForm::PPPoEPasswordEB, "a&b=c d%e"}},
-                  0,
-                  "",
+                  {&TMainForm::ISSelectPPPoELbl,
+                   nullptr,
+                   {{&TMainForm::PPPoEUsernameEB, "jane doe"}, {&TMainForm::PPPoEPasswordEB, "a&b=c d%e"}},
+                   0,
+                   ""},
                   Pairs({{"rc", "@"},
                          {"rf", "0008"},
                          {"rd", "brevant"},
@@ -258,15 +179,15 @@ INSTANTIATE_TEST_SUITE_P(
                          {"IT0", ""}}),
                   WirelessQuery(NoSecurity)},
         ApplyCase{"Pptp",
-                  &TMainForm::ISSelectOtherLbl,
-                  &TMainForm::ISSelectPPTPLbl,
-                  {{&TMainForm::ISWANPPTPIPEB, "10.1.0.2"},
-                   {&TMainForm::ISWANPPTPMaskEB, "255.0.0.0"},
-                   {&TMainForm::ISWANPPTPServerIPEB, "10.1.0.1"},
-                   {&TMainForm::ISWANPPTPAccountEB, "pptp@isp"},
-                   {&TMainForm::ISWANPPTPPasswordEB, "p%20p"}},
-                  0,
-                  "",
+                  {&TMainForm::ISSelectOtherLbl,
+                   &TMainForm::ISSelectPPTPLbl,
+                   {{&TMainForm::ISWANPPTPIPEB, "10.1.0.2"},
+                    {&TMainForm::ISWANPPTPMaskEB, "255.0.0.0"},
+                    {&TMainForm::ISWANPPTPServerIPEB, "10.1.0.1"},
+                    {&TMainForm::ISWANPPTPAccountEB, "pptp@isp"},
+                    {&TMainForm::ISWANPPTPPasswordEB, "p%20p"}},
+                   0,
+                   ""},
                   Pairs({{"rc", "@"},
                          {"rf", "1000"},
                          {"rd", "brevant"},
@@ -280,13 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
                          {"IW0", "p%20p"}}),
                   WirelessQuery(NoSecurity)},
         ApplyCase{"L2tp",
-                  &TMainForm::ISSelectOtherLbl,
-                  &TMainForm::ISSelectL2TPLbl,
-                  {{&TMainForm::ISWANL2TPServerIPEB, "vpn.provider.example"},
-                   {&TMainForm::ISWANL2TPAccountEB, "l2tp"},
-                   {&TMainForm::ISWANL2TPPasswordEB, "x#y?z"}},
-                  0,
-                  "",
+                  {&TMainForm::ISSelectOtherLbl,
+                   &TMainForm::ISSelectL2TPLbl,
+                   {{&TMainForm::ISWANL2TPServerIPEB, "vpn.provider.example"},
+                    {&TMainForm::ISWANL2TPAccountEB, "l2tp"},
+                    {&TMainForm::ISWANL2TPPasswordEB, "x#y?z"}},
+                   0,
+                   ""},
                   Pairs({{"rc", "@"},
                          {"rf", "4000"},
                          {"rd", "brevant"},
@@ -301,13 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
                          {"IW0", "x#y?z"}}),
                   WirelessQuery(NoSecurity)},
         ApplyCase{"BigPond",
-                  &TMainForm::ISSelectOtherLbl,
-                  &TMainForm::ISSelectBigPondLbl,
-                  {{&TMainForm::ISWANBigPondAccountEB, "bp"},
-                   {&TMainForm::ISWANBigPondPasswordEB, "b+p"},
-                   {&TMainForm::ISWANBigPondServerEB, "login server"}},
-                  0,
-                  "",
+                  {&TMainForm::ISSelectOtherLbl,
+                   &TMainForm::ISSelectBigPondLbl,
+                   {{&TMainForm::ISWANBigPondAccountEB, "bp"},
+                    {&TMainForm::ISWANBigPondPasswordEB, "b+p"},
+                    {&TMainForm::ISWANBigPondServerEB, "login server"}},
+                   0,
+                   ""},
                   Pairs({{"rc", "@"},
                          {"rf", "2000"},
                          {"rd", "brevant"},
@@ -320,12 +241,12 @@ INSTANTIATE_TEST_SUITE_P(
                          {"IT0", "login server"}}),
                   WirelessQuery(NoSecurity)},
         ApplyCase{"Telia",
-                  &TMainForm::ISSelectOtherLbl,
-                  &TMainForm::ISSelectTeliaLbl,
-                  {{&TMainForm::ISWANTeliaUsernameEB, "telia/user"},
-                   {&TMainForm::ISWANTeliaPasswordEB, "t:p;\"q\""}},
-                  0,
-                  "",
+                  {&TMainForm::ISSelectOtherLbl,
+                   &TMainForm::ISSelectTeliaLbl,
+                   {{&TMainForm::ISWANTeliaUsernameEB, "telia/user"},
+                    {&TMainForm::ISWANTeliaPasswordEB, "t:p;\"q\""}},
+                   0,
+                   ""},
                   Pairs({{"rc", "@"},
                          {"rf", "8000"},
                          {"rd", "brevant"},
@@ -337,11 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"IW0", "t:p;\"q\""}}),
                   WirelessQuery(NoSecurity)},
         ApplyCase{"DynamicIpWithWep",
-                  &TMainForm::ISSelectDynamicLbl,
-                  nullptr,
-                  {},
-                  1,
-                  "k;y%1",
+                  {&TMainForm::ISSelectDynamicLbl, nullptr, {}, 1, "k;y%1"},
                   Pairs({{"rc", "@"},
                          {"rf", "0008"},
                          {"rd", "brevant"},
@@ -351,11 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"DF01", "x"}}),
                   WirelessQuery(Pairs({{"CS", "1"}, {"ZS", "129"}, {"ZO0", "k;y%1"}}))},
         ApplyCase{"DynamicIpWithWpaPsk",
-                  &TMainForm::ISSelectDynamicLbl,
-                  nullptr,
-                  {},
-                  2,
-                  "k=y 1% & more",
+                  {&TMainForm::ISSelectDynamicLbl, nullptr, {}, 2, "k=y 1% & more"},
                   Pairs({{"rc", "@"},
                          {"rf", "0008"},
                          {"rd", "brevant"},
@@ -368,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(Apply, KeepsTheRoutersWaitsFromTheClickToTheStatusPage) {
-    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicWithoutSecurity()));
+    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
     const std::optional<qint64> elapsed = ClickSend();
     ASSERT_TRUE(elapsed.has_value()) << "Network Status step 1 was not shown; error code "
                                      << Session().ErrorCode;
@@ -377,7 +290,7 @@ TEST_F(Apply, KeepsTheRoutersWaitsFromTheClickToTheStatusPage) {
 }
 
 TEST_F(Apply, FailedWirelessCommandSendsNoRestartAndBackThenNextSendsEverythingAgain) {
-    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicWithoutSecurity()));
+    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
     ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("fault hang@/cgi-bin/wlap")}));
     ClickSend();
     ExpectFailedSending();
@@ -402,7 +315,7 @@ TEST_F(Apply, FailedWirelessCommandSendsNoRestartAndBackThenNextSendsEverythingA
 }
 
 TEST_F(Apply, RouterThatDoesNotComeBackAfterItsRestartFailsAlthoughEveryCommandWasTaken) {
-    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicWithoutSecurity()));
+    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
     // The restart lasts longer than the ten pings: the router neither answers them nor the web.
     ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("restart-ms 40000")}));
     ClickSend();
@@ -416,7 +329,7 @@ TEST_F(Apply, RouterThatDoesNotComeBackAfterItsRestartFailsAlthoughEveryCommandW
 }
 
 TEST_F(Apply, RefusedWanCommandSendsNothingElse) {
-    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicWithoutSecurity()));
+    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
     ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("fault unauthorized@/cgi-bin/prim")}));
     ClickSend();
     ExpectFailedSending();

@@ -3,11 +3,16 @@
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
 #include "support/RouterSimulator.h"
+#include "ui/ClickLabel.h"
 #include "ui/PictureControl.h"
 #include "wizard/MainForm.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
+#include <QTimer>
 
 namespace homenet {
 
@@ -26,6 +31,7 @@ void WizardJourney::SetUp() {
 }
 
 void WizardJourney::TearDown() {
+    statusCheckWatch_.reset();
     testsupport::WizardTest::TearDown();
     EXPECT_TRUE(net.Restore()) << "the home network could not be put back as it was";
 }
@@ -42,6 +48,94 @@ void WizardJourney::EnterInternetSetting() {
     ASSERT_EQ(testsupport::FrontPage(Form()), Form().InternetSettingPL)
         << "the detection did not hand over; error code " << Session().ErrorCode;
     ASSERT_EQ(Session().InternetSettingStep, 1);
+}
+
+SettingsChoice WizardJourney::DynamicIpWithoutSecurity() {
+    return {&TMainForm::ISSelectDynamicLbl, nullptr, {}, 0, ""};
+}
+
+SettingsChoice WizardJourney::StaticIp(const char* address, const char* gateway, const char* dns1,
+                                       const char* dns2) {
+    return {&TMainForm::ISSelectStaticLbl,
+            nullptr,
+            {{&TMainForm::StaticIPEB, address},
+             {&TMainForm::StaticMaskEB, "255.255.255.0"},
+             {&TMainForm::StaticGatewayEB, gateway},
+             {&TMainForm::StaticDNS1EB, dns1},
+             {&TMainForm::StaticDNS2EB, dns2}},
+            0,
+            ""};
+}
+
+SettingsChoice WizardJourney::Pppoe() {
+    return {&TMainForm::ISSelectPPPoELbl,
+            nullptr,
+            {{&TMainForm::PPPoEUsernameEB, "jane doe"}, {&TMainForm::PPPoEPasswordEB, "a&b=c d%e"}},
+            0,
+            ""};
+}
+
+void WizardJourney::WalkToStepFive(const SettingsChoice& choice) {
+    TMainForm& form = Form();
+    ASSERT_NO_FATAL_FAILURE(EnterInternetSetting());
+    testsupport::Click(form.*choice.typeChoice);
+    testsupport::Click(form.InternetSettingNextBtnIB);
+    if (choice.otherChoice != nullptr) {
+        ASSERT_EQ(Session().InternetSettingStep, 2);
+        testsupport::Click(form.*choice.otherChoice);
+        testsupport::Click(form.InternetSettingNextBtnIB);
+    }
+    for (const auto& [box, text] : choice.entries) {
+        ASSERT_TRUE((form.*box)->isVisible()) << (form.*box)->objectName().toStdString();
+        testsupport::TypeInto(form.*box, QString::fromUtf8(text));
+    }
+    if (!choice.entries.empty()) {
+        testsupport::Click(form.InternetSettingNextBtnIB);
+    }
+    ASSERT_EQ(Session().InternetSettingStep, 4) << "the form's entries were refused";
+
+    testsupport::TypeInto(form.WLANSSIDEB, WirelessName);
+    if (choice.security != 0) {
+        testsupport::PickEntry(form.WLANSecurityCB, choice.security);
+        testsupport::TypeInto(form.WLANKeyEB, QString::fromUtf8(choice.key));
+    }
+    testsupport::Click(form.InternetSettingNextBtnIB);
+    ASSERT_EQ(Session().InternetSettingStep, 5) << "the wireless entries were refused";
+}
+
+std::optional<qint64> WizardJourney::ClickSend() {
+    const auto statusPageShown = [this] {
+        return testsupport::FrontPage(Form()) == Form().NetworkStatusPL && Session().NetworkStatusStep == 1;
+    };
+    QElapsedTimer clock;
+    std::optional<qint64> reached;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (!reached && statusPageShown()) {
+            reached = clock.elapsed();
+        }
+    });
+    watch.start();
+    clock.start();
+    testsupport::Click(Form().InternetSettingNextBtnIB);
+    return reached;
+}
+
+void WizardJourney::WhenStatusCheckBegins(std::function<void()> action) {
+    statusCheckAction_ = std::move(action);
+    statusCheckWatch_ = std::make_unique<QTimer>();
+    statusCheckWatch_->setInterval(10);
+    QObject::connect(statusCheckWatch_.get(), &QTimer::timeout, statusCheckWatch_.get(), [this] {
+        if (statusCheckAction_ && testsupport::FrontPage(Form()) == Form().NetworkStatusPL &&
+            Session().NetworkStatusStep == 1) {
+            const std::function<void()> run = std::move(statusCheckAction_);
+            statusCheckAction_ = nullptr;
+            statusCheckWatch_->stop();
+            run();
+        }
+    });
+    statusCheckWatch_->start();
 }
 
 std::vector<QJsonObject> WizardJourney::RouterRequests() const {

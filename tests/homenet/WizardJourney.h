@@ -6,10 +6,30 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+class QLineEdit;
+class QTimer;
+class TClickLabel;
+class TMainForm;
+
 namespace homenet {
+
+// What the user picks and types on the Internet Setting page: the connection type's choice on
+// step 1 (and for the other types on step 2), the entries of its form, the wireless security
+// (0 none, 1 WEP, 2 WPA-PSK) and its key. The wireless name is always
+// WizardJourney::WirelessName.
+struct SettingsChoice {
+    TClickLabel* TMainForm::*typeChoice = nullptr;
+    TClickLabel* TMainForm::*otherChoice = nullptr;
+    std::vector<std::pair<QLineEdit * TMainForm::*, const char*>> entries;
+    int security = 0;
+    const char* key = "";
+};
 
 // The wizard's real window inside pc of a home network that belongs to this test case alone: the
 // router simulator in rtr answers the discovery and the web interface on 192.168.0.1 (as "admin",
@@ -17,6 +37,12 @@ namespace homenet {
 // built with it. The test drives the window with clicks; the router's log tells what it received.
 class WizardJourney : public testsupport::WizardTest {
 protected:
+    static inline const QString WirelessName = QStringLiteral("Home & Garden");
+    static SettingsChoice DynamicIpWithoutSecurity();
+    static SettingsChoice StaticIp(const char* address, const char* gateway, const char* dns1,
+                                   const char* dns2);
+    static SettingsChoice Pppoe();
+
     void SetUp() override;
     void TearDown() override;
 
@@ -25,6 +51,16 @@ protected:
     void RunDetection();
     // RunDetection, which must end on Internet Setting step 1.
     void EnterInternetSetting();
+
+    // From Install Device step 1 through every step as the user goes, to Internet Setting step 5.
+    void WalkToStepFive(const SettingsChoice& choice);
+    // Next on Internet Setting step 5: the sending, and on success the status check. The time from
+    // the click to the moment Network Status step 1 was shown, when it was.
+    std::optional<qint64> ClickSend();
+    // Runs `action` once, as soon as the status check of Network Status step 1 has begun (inside the
+    // check's first wait), so that a test can change the network for the check alone. Lasts until
+    // the test ends.
+    void WhenStatusCheckBegins(std::function<void()> action);
 
     // The HTTP requests the router received, in order.
     std::vector<QJsonObject> RouterRequests() const;
@@ -52,6 +88,10 @@ protected:
     static QString DhcpEventScript();
 
     HomeNetwork net;
+
+private:
+    std::function<void()> statusCheckAction_;
+    std::unique_ptr<QTimer> statusCheckWatch_;
 };
 
 } // namespace homenet
