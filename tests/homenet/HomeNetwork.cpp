@@ -279,16 +279,15 @@ bool HomeNetwork::KeepAddressesAndRoutes(Namespace ns) {
 bool HomeNetwork::AddAddress(Namespace ns, const QString& interfaceName, const QString& cidr,
                              const QStringList& options) {
     return KeepAddressesAndRoutes(ns) && Ip(ns, QStringList{QStringLiteral("addr"), QStringLiteral("add"),
-                                                                cidr, QStringLiteral("dev"), interfaceName} +
-                                                        options);
+                                                            cidr, QStringLiteral("dev"), interfaceName} +
+                                                    options);
 }
 
 bool HomeNetwork::ReplaceAddress(Namespace ns, const QString& interfaceName, const QString& cidr,
                                  const QStringList& options) {
-    return KeepAddressesAndRoutes(ns) &&
-           Ip(ns, QStringList{QStringLiteral("addr"), QStringLiteral("replace"), cidr, QStringLiteral("dev"),
-                              interfaceName} +
-                      options);
+    return KeepAddressesAndRoutes(ns) && Ip(ns, QStringList{QStringLiteral("addr"), QStringLiteral("replace"),
+                                                            cidr, QStringLiteral("dev"), interfaceName} +
+                                                    options);
 }
 
 bool HomeNetwork::FlushAddresses(Namespace ns, const QString& interfaceName) {
