@@ -19,6 +19,9 @@ packages=(
   # the simulated home network of the tests and the demo: namespaces, a DHCP server, sysctl, and a
   # NetworkManager stand-in on a private bus
   iproute2 dnsmasq-base procps dbus-daemon python3-dbusmock python3-dbus
+  # the journeys in the simulated home network: a DHCP client for pc (busybox's udhcpc), a real HTTP
+  # proxy on the internet side, and a firewall rule that swallows connections to it
+  busybox tinyproxy-bin nftables
 )
 
 missing=()

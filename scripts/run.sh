@@ -20,23 +20,39 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 "$here/scripts/install-deps.sh"
-if [ -z "${ORVANE_BUILD_DIR:-}" ]; then
-    "$here/scripts/build.sh" "$build" -DORVANE_BUILD_TESTS=OFF
-fi
 
-# Run the wizard as the user who called sudo, with its display's credentials and the capabilities
-# for the DHCP probe (port 68) and raw ICMP echo; as root when root called it directly.
+# Started with sudo from a desktop user's terminal: build and run as that user, so that the build
+# folder stays theirs; root is kept only for the network namespaces.
 as_user=()
+run_caps=()
 if [ -n "${SUDO_UID:-}" ] && [ "${SUDO_UID}" != 0 ]; then
     user_home=$(getent passwd "$SUDO_UID" | cut -d: -f6)
     if [ -n "${DISPLAY:-}" ] && [ -z "${XAUTHORITY:-}" ] && [ -f "$user_home/.Xauthority" ]; then
         export XAUTHORITY=$user_home/.Xauthority
     fi
-    capabilities=+net_raw,+net_bind_service
     as_user=(setpriv --reuid="$SUDO_UID" --regid="$SUDO_GID" --init-groups
-             --inh-caps="$capabilities" --ambient-caps="$capabilities"
              env HOME="$user_home" USER="$SUDO_USER" LOGNAME="$SUDO_USER")
+    # The wizard gets only the two capabilities the installed program has: the DHCP probe's port 68
+    # and raw ICMP echo.
+    capabilities=+net_raw,+net_bind_service
+    run_caps=(--inh-caps="$capabilities" --ambient-caps="$capabilities")
+    # A build folder that an earlier run made as root is given back to the user.
+    if [ -d "$build" ] && [ "$(stat -c %u "$build")" = 0 ] && [ "$(stat -c %u "$here")" = "$SUDO_UID" ]; then
+        chown -R "$SUDO_UID:$SUDO_GID" "$build"
+    fi
 fi
 
+if [ -z "${ORVANE_BUILD_DIR:-}" ]; then
+    ${as_user[@]+"${as_user[@]}"} "$here/scripts/build.sh" "$build" -DORVANE_BUILD_TESTS=OFF
+fi
+
+runner=()
+if [ ${#as_user[@]} -gt 0 ]; then
+    runner=("${as_user[0]}" "${run_caps[@]}" "${as_user[@]:1}")
+fi
+
+# The internet probe address is the simulated internet's probe host (homenet.sh run names it in
+# HOMENET_PROBE_ADDR), so that nothing the wizard sends leaves the namespaces.
 exec "$here/scripts/homenet.sh" run --routersim "$build/bin/orvane-routersim" --dhcp -- \
-    ${as_user[@]+"${as_user[@]}"} "$build/bin/orvane-wizard" "$@"
+    ${runner[@]+"${runner[@]}"} sh -c 'exec "$0" --internet-probe-address "$HOMENET_PROBE_ADDR" "$@"' \
+    "$build/bin/orvane-wizard" "$@"
