@@ -1,7 +1,10 @@
 // Runs the tests inside a Qt application on the offscreen platform; message boxes are recorded, not
 // shown, so that no test waits for a click. The system bus is one that does not exist, so no test
-// reads or changes this machine's NetworkManager; tests that need one start a stand-in.
+// reads or changes this machine's NetworkManager; tests that need one start a stand-in. The internet
+// probe address is this host's own until a test in the home network sets its probe host: no test
+// ever pings a host outside.
 #include "app/LanguageResources.h"
+#include "app/ProgramSettings.h"
 #include "app/SessionState.h"
 #include "ui/MessageBox.h"
 
@@ -13,6 +16,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS")) {
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/orvane-test-system-bus");
     }
+    Settings().InternetProbeAddress = "127.0.0.1";
     QApplication application(argc, argv);
     MessageBox::SetRecording(true);
     testing::InitGoogleTest(&argc, argv);
