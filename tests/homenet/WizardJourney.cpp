@@ -1,5 +1,6 @@
 #include "WizardJourney.h"
 
+#include "app/ProgramSettings.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
 #include "support/RouterSimulator.h"
@@ -24,9 +25,15 @@ QString ThisFolder() {
 
 } // namespace
 
+WizardJourney::WizardJourney() = default;
+WizardJourney::~WizardJourney() = default;
+
 void WizardJourney::SetUp() {
     ASSERT_TRUE(net.Available()) << net.Problem().toStdString();
     ASSERT_FALSE(net.RouterSimLog().isEmpty()) << "the network has no router simulator";
+    // The status check pings the internet's probe address: the probe host on the internet side of
+    // this network, never a host outside it.
+    Settings().InternetProbeAddress = net.ProbeAddress().toStdString();
     testsupport::WizardTest::SetUp();
 }
 

@@ -37,6 +37,10 @@ struct SettingsChoice {
 // built with it. The test drives the window with clicks; the router's log tells what it received.
 class WizardJourney : public testsupport::WizardTest {
 protected:
+    // Out of line, where the watch's QTimer is a complete type.
+    WizardJourney();
+    ~WizardJourney() override;
+
     static inline const QString WirelessName = QStringLiteral("Home & Garden");
     static SettingsChoice DynamicIpWithoutSecurity();
     static SettingsChoice StaticIp(const char* address, const char* gateway, const char* dns1,
