@@ -1,9 +1,10 @@
 // The language switches of the command line, end to end: the window started with a switch shows the
-// pictures of that language's file, and the wireless step's security list holds that language's
-// entries. The table below is written from the product's language list, not read from the program.
+// pictures of that language's file. That the wireless step's security list holds that language's
+// entries is seen in the simulated home network, past the detection.
 #include "app/LanguageResources.h"
 #include "app/LanguageTable.h"
 #include "app/SessionState.h"
+#include "gui/LanguageCases.h"
 #include "support/LanguageFiles.h"
 #include "support/WindowDriver.h"
 #include "ui/MessageBox.h"
@@ -14,48 +15,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QRadioButton>
 #include <QResource>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <ostream>
 #include <string>
 
 namespace {
 
-using testsupport::Click;
-using testsupport::FrontPage;
-
-struct LanguageCase {
-    const char* commandSwitch; // empty: no switch
-    int languageId;
-    const char* fileName;
-    const char* securityOff;   // entry 0 of the security list
-    const char* securityWep64; // entry 1; entry 2 is WPA-PSK in every language
-};
-
-const LanguageCase kLanguages[] = {
-    {"", 1, "ResEN.rcc", "Disable", "64 Bit"},
-    {"-FR", 2, "ResFR.rcc", "Desactive", "64 bits"},
-    {"-GE", 3, "ResGE.rcc", "Deaktivieren", "64 Bit"},
-    {"-IT", 4, "ResIT.rcc", "Disabilitata", "64 Bit"},
-    {"-SP", 5, "ResSP.rcc", "Deshabilitada", "64 Bit"},
-    {"-SC", 6, "ResSC.rcc", "Disable", "64 Bit"},
-    {"-TC", 7, "ResTC.rcc", "Disable", "64 Bit"},
-    {"-NO", 8, "ResNO.rcc", "Deaktiver", "64-biters"},
-    {"-DK", 9, "ResDK.rcc", "Deaktiver", "64-biters"},
-    {"-FL", 10, "ResFL.rcc", "Uitschakelen", "64-bits"},
-    {"-HU", 11, "ResHU.rcc", "Kikapcsolas", "64-bites"},
-    {"-PT", 12, "ResPT.rcc", "Nao usar", "64 bit"},
-    {"-SE", 13, "ResSE.rcc", "Inaktivera", "64 bitar"},
-    {"-FI", 14, "ResFI.rcc", "Kytke pois", "64 bittisen"},
-    {"-CZ", 15, "ResCz.rcc", "Vypnuto", "64 bitove"},
-    {"-GK", 16, "ResGK.rcc", "Disable", "64 bit"},
-};
-
-void PrintTo(const LanguageCase& c, std::ostream* os) {
-    *os << (c.commandSwitch[0] == '\0' ? "no switch" : c.commandSwitch);
-}
+using languagecases::kLanguages;
+using languagecases::LanguageCase;
 
 // A language file registered beside the one the wizard loads, to compare the window with.
 class ReferenceFile {
@@ -97,27 +65,6 @@ protected:
         ASSERT_TRUE(windows_.MainForm->ShowWizard()) << "the language file was not found";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(windows_.MainForm.get()));
     }
-
-    // Install Device steps 1 to 4, the hand-over to Internet Setting, then Next to step 4 (Dynamic IP
-    // has no form on step 2).
-    void WalkToWirelessStep() {
-        for (int i = 0; i < 4; ++i) {
-            Click(Form().InstallDeviceNextBtnIB);
-        }
-        ASSERT_EQ(FrontPage(Form()), Form().InternetSettingPL);
-        ASSERT_EQ(Session().InternetSettingStep, 1);
-        Form().ISWANAllPLDynamicRB->setChecked(true);
-        Click(Form().InternetSettingNextBtnIB);
-        ASSERT_EQ(Session().InternetSettingStep, 4);
-    }
-
-    static QStringList Entries(const QComboBox& list) {
-        QStringList entries;
-        for (int i = 0; i < list.count(); ++i) {
-            entries.append(list.itemText(i));
-        }
-        return entries;
-    }
 };
 
 TEST_P(LanguageSwitch, WindowShowsThePicturesOfThatLanguage) {
@@ -152,20 +99,6 @@ TEST_P(LanguageSwitch, WindowShowsThePicturesOfThatLanguage) {
                 << "the " << name << " picture is the English one";
         }
     }
-}
-
-TEST_P(LanguageSwitch, SecurityListHoldsTheEntriesOfThatLanguage) {
-    const LanguageCase& c = GetParam();
-    StartWithCommandLine(c.commandSwitch);
-    WalkToWirelessStep();
-    const QComboBox& list = *Form().WLANSecurityCB;
-    EXPECT_EQ(Entries(list), (QStringList{QLatin1StringView(c.securityOff),
-                                          QLatin1StringView(c.securityWep64), QStringLiteral("WPA-PSK")}));
-    EXPECT_EQ(list.currentIndex(), 0);
-
-    // Filled again, the list does not grow.
-    Form().FillSecurityList();
-    EXPECT_EQ(list.count(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, LanguageSwitch, testing::ValuesIn(kLanguages), [](const auto& param) {

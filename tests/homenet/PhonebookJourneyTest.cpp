@@ -1,8 +1,10 @@
 // The PC's dial-up and VPN profiles in the Internet Setting steps, with a NetworkManager stand-in on a
-// private bus: the connection type suggested when the router cannot tell, and the account fields
-// filled in from a profile. Passwords are never filled and no secret is ever asked for.
+// private bus, in the simulated home network: the connection type suggested when the router cannot
+// tell, and the account fields filled in from a profile. Passwords are never filled and no secret is
+// ever asked for.
+#include "FormsJourney.h"
 #include "app/SessionState.h"
-#include "gui/FormsFixture.h"
+#include "support/LanguageFiles.h"
 #include "support/NetworkManagerMock.h"
 #include "ui/ClickLabel.h"
 #include "ui/PictureControl.h"
@@ -16,23 +18,26 @@
 
 namespace {
 
-using formstest::FormsTest;
+using homenet::FormsJourney;
 using testsupport::Click;
 using testsupport::NetworkManagerMock;
+using testsupport::TypeInto;
 
-class Phonebook : public FormsTest {
+class Phonebook : public FormsJourney {
 protected:
+    // The stand-in holds the profiles; the wizard is started again so that it finds the service.
     void SetUp() override {
-        FormsTest::SetUp();
+        FormsJourney::SetUp();
         networkManager_ = std::make_unique<NetworkManagerMock>();
         ASSERT_TRUE(networkManager_->Started()) << networkManager_->Errors().toStdString();
+        StartWizard(testsupport::BinFolder());
     }
     void TearDown() override {
         if (networkManager_) {
             EXPECT_EQ(networkManager_->SecretRequests(), 0);
-            networkManager_.reset();
         }
-        FormsTest::TearDown();
+        FormsJourney::TearDown();
+        networkManager_.reset();
     }
     NetworkManagerMock& Profiles() { return *networkManager_; }
 
@@ -57,7 +62,7 @@ TEST_P(UnrecognisedConnection, VpnProfilesSuggestTheType) {
     const VpnSuggestion& suggestion = GetParam();
     TMainForm& form = Form();
     suggestion.profiles(Profiles());
-    router_->SetScenario({QStringLiteral("wan-mode unknown")});
+    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-mode unknown")}));
     EnterInternetSetting();
     EXPECT_EQ(Session().WanType, suggestion.wanType);
     EXPECT_TRUE((form.*suggestion.checked)->isChecked());
@@ -113,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Phonebook, RoutersOwnAnswerOutweighsTheProfiles) {
     Profiles().AddConnection(NetworkManagerMock::L2tpProfile(
         QStringLiteral("Office"), QStringLiteral("vpn.example"), QStringLiteral("carol")));
-    router_->SetScenario({QStringLiteral("wan-mode dynamic")});
+    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-mode dynamic")}));
     EnterInternetSetting();
     EXPECT_EQ(Session().WanType, WanTypeDynamicIp);
     EXPECT_TRUE(Form().ISWANAllPLDynamicRB->isChecked());
@@ -132,9 +137,9 @@ TEST_F(Phonebook, PppoeFormIsFilledFromTheProfileEachTimeItShows) {
     EXPECT_EQ(form.ISWANPPPoEServiceEB->text(), QStringLiteral("ISP-A"));
     EXPECT_TRUE(form.PPPoEPasswordEB->text().isEmpty());
 
-    Type(form.PPPoEUsernameEB, QStringLiteral("changed"));
-    Type(form.ISWANPPPoEServiceEB, QStringLiteral("other"));
-    Type(form.PPPoEPasswordEB, QStringLiteral("typed"));
+    TypeInto(form.PPPoEUsernameEB, QStringLiteral("changed"));
+    TypeInto(form.ISWANPPPoEServiceEB, QStringLiteral("other"));
+    TypeInto(form.PPPoEPasswordEB, QStringLiteral("typed"));
     Click(form.InternetSettingNextBtnIB);
     ASSERT_EQ(Session().InternetSettingStep, 4);
     Click(form.InternetSettingBackBtnIB);
@@ -191,8 +196,8 @@ TEST_P(VpnPrefill, AccountIsFilledOnTheWayForwardOnly) {
     }
 
     // Back from step 4 shows the form as the user left it.
-    Type(form.*vpn.account, QStringLiteral("changed"));
-    Type(form.*vpn.password, QStringLiteral("typed"));
+    TypeInto(form.*vpn.account, QStringLiteral("changed"));
+    TypeInto(form.*vpn.password, QStringLiteral("typed"));
     Click(form.InternetSettingNextBtnIB);
     ASSERT_EQ(Session().InternetSettingStep, 4);
     Click(form.InternetSettingBackBtnIB);

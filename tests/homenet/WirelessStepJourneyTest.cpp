@@ -1,8 +1,9 @@
-// Internet Setting step 4 through the real window: the form on entry, the channels the router offers,
-// the key controls of each security choice, and what stays when the step is entered again.
+// Internet Setting step 4 through the real window in the simulated home network: the form on entry,
+// the channels the router offers, the key controls of each security choice, and what stays when the
+// step is entered again.
+#include "FormsJourney.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
-#include "gui/FormsFixture.h"
 #include "router/RouterCommandText.h"
 #include "ui/PictureControl.h"
 #include "wizard/MainForm.h"
@@ -16,9 +17,11 @@
 
 namespace {
 
-using formstest::FormsTest;
+using homenet::FormsJourney;
 using testsupport::Click;
+using testsupport::PickEntry;
 using testsupport::Shows;
+using testsupport::TypeInto;
 
 QStringList Entries(const QComboBox& list) {
     QStringList entries;
@@ -46,11 +49,11 @@ void PrintTo(const ChannelMask& value, std::ostream* os) {
     *os << "mask " << value.mask;
 }
 
-class ChannelList : public FormsTest, public testing::WithParamInterface<ChannelMask> {};
+class ChannelList : public FormsJourney, public testing::WithParamInterface<ChannelMask> {};
 
 TEST_P(ChannelList, FirstEntryShowsTheFormWithTheChannelsTheRouterOffers) {
     const ChannelMask& mask = GetParam();
-    Restart({QStringLiteral("--channels"), QLatin1StringView(mask.mask)});
+    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("channels ") + QLatin1StringView(mask.mask)}));
     EnterWirelessStep();
     TMainForm& form = Form();
 
@@ -84,8 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Masks, ChannelList,
                                          ChannelMask{"0", Channels(1, 13), QStringLiteral("6")}),
                          [](const auto& row) { return std::string("Mask") + row.param.mask; });
 
-TEST_F(FormsTest, RouterThatDoesNotAnswerGivesChannelsOneToThirteenWithNextDisabledForThisVisit) {
-    router_->SetScenario({QStringLiteral("fault delay=3000 @/sysinfo.htm")});
+class WirelessStep : public FormsJourney {};
+
+TEST_F(WirelessStep, RouterThatDoesNotAnswerGivesChannelsOneToThirteenWithNextDisabledForThisVisit) {
+    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("fault delay=3000 @/sysinfo.htm")}));
     EnterWirelessStep();
     TMainForm& form = Form();
     EXPECT_EQ(Entries(*form.WLANCHCB), Channels(1, 13));
@@ -98,7 +103,7 @@ TEST_F(FormsTest, RouterThatDoesNotAnswerGivesChannelsOneToThirteenWithNextDisab
     ASSERT_TRUE(testsupport::WaitUntil([this] { return RequestsFor(QStringLiteral("/sysinfo.htm")) == 1; }));
 
     // Entered again the list is there: the router, answering now, is not asked, and Next is enabled.
-    router_->SetScenario({});
+    ASSERT_TRUE(net.SetRouterScenario({}));
     Click(form.InternetSettingBackBtnIB);
     ASSERT_EQ(Session().InternetSettingStep, 1);
     Click(form.InternetSettingNextBtnIB);
@@ -109,14 +114,14 @@ TEST_F(FormsTest, RouterThatDoesNotAnswerGivesChannelsOneToThirteenWithNextDisab
     EXPECT_EQ(RequestsFor(QStringLiteral("/sysinfo.htm")), 1);
 }
 
-TEST_F(FormsTest, EnteringTheStepAgainKeepsTheChannelsAndTheChosenOne) {
-    router_->SetScenario({QStringLiteral("channels 7FF")});
+TEST_F(WirelessStep, EnteringTheStepAgainKeepsTheChannelsAndTheChosenOne) {
+    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("channels 7FF")}));
     EnterWirelessStep();
     TMainForm& form = Form();
-    Pick(form.WLANCHCB, 10);
+    PickEntry(form.WLANCHCB, 10);
     ASSERT_EQ(form.WLANCHCB->currentText(), QStringLiteral("11"));
     form.WLANSSIDEB->setText(QStringLiteral("home"));
-    router_->SetScenario({QStringLiteral("channels 1FFF")});
+    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("channels 1FFF")}));
 
     Click(form.InternetSettingNextBtnIB);
     ASSERT_EQ(Session().InternetSettingStep, 5);
@@ -134,7 +139,7 @@ TEST_F(FormsTest, EnteringTheStepAgainKeepsTheChannelsAndTheChosenOne) {
     EXPECT_EQ(RequestsFor(QStringLiteral("/sysinfo.htm")), 1);
 }
 
-TEST_F(FormsTest, EachSecurityChoiceSetsTheKeyControls) {
+TEST_F(WirelessStep, EachSecurityChoiceSetsTheKeyControls) {
     EnterWirelessStep();
     TMainForm& form = Form();
     const struct {
@@ -153,7 +158,7 @@ TEST_F(FormsTest, EachSecurityChoiceSetsTheKeyControls) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.choice);
-        Pick(form.WLANSecurityCB, c.choice);
+        PickEntry(form.WLANSecurityCB, c.choice);
         EXPECT_EQ(form.WLANKeyEB->isVisible(), c.keyShown);
         EXPECT_EQ(form.ISWLANWEPKeyIB->isVisible(), c.keyShown);
         EXPECT_TRUE(Shows(form.ISWLANWEPKeyIB, QLatin1StringView(c.caption)));
@@ -166,11 +171,11 @@ TEST_F(FormsTest, EachSecurityChoiceSetsTheKeyControls) {
     }
 }
 
-TEST_F(FormsTest, BackFromStepFiveShowsNoSecurityAsNoSecurityWillBeSent) {
+TEST_F(WirelessStep, BackFromStepFiveShowsNoSecurityAsNoSecurityWillBeSent) {
     EnterWirelessStep();
     TMainForm& form = Form();
-    Pick(form.WLANSecurityCB, 2);
-    Type(form.WLANKeyEB, QStringLiteral("passphrase1"));
+    PickEntry(form.WLANSecurityCB, 2);
+    TypeInto(form.WLANKeyEB, QStringLiteral("passphrase1"));
     ASSERT_EQ(form.WirelessFormTexts().SecurityIndex, 2);
     Click(form.InternetSettingNextBtnIB);
     ASSERT_EQ(Session().InternetSettingStep, 5);

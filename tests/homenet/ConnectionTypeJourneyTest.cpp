@@ -1,50 +1,29 @@
-// Internet Setting steps 1 to 3 through the real window: the connection type the router's state page
-// preselects, the forms of each type on the way forward and back, and the choices' click areas.
+// Internet Setting steps 1 to 3 through the real window in the simulated home network: the connection
+// type the router's state page preselects, the forms of each type on the way forward and back, and the
+// choices' click areas.
+#include "FormsJourney.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
-#include "gui/FormsFixture.h"
 #include "ui/ClickLabel.h"
 #include "ui/PictureControl.h"
 #include "ui/ScreenCursor.h"
 #include "wizard/MainForm.h"
-#include "wizard/StateMarker.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <ostream>
 
 namespace {
 
-using formstest::FormsTest;
+using homenet::FormsJourney;
 using testsupport::Click;
+using testsupport::FrontPage;
 using testsupport::Shows;
-
-// --- The order of the state page's markers.
-
-TEST(StateMarkerOrder, TheFirstMarkerInTheSearchOrderDecides) {
-    using namespace std::string_literals;
-    const struct {
-        std::string page;
-        StateMarker marker;
-    } cases[] = {
-        {"var wan_state=\"-1,000\";", StateMarker::Unrecognised},
-        {"var wan_state=\"2,000\"; -1,000", StateMarker::Unrecognised},
-        {"var wan_state=\"1,000\"; 2,000", StateMarker::Pppoe},
-        {"var wan_state=\"1,000\";", StateMarker::DynamicIp},
-        {"var wan_state=\",0000\";", StateMarker::None},
-        {"", StateMarker::None},
-        {"1,00", StateMarker::None},
-        // The answer is the router's text up to its first NUL byte.
-        {"status\0-1,000"s, StateMarker::None},
-        {"1,000\0-1,000"s, StateMarker::DynamicIp},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(FindStateMarker(c.page), c.marker) << c.page;
-    }
-}
+using testsupport::TypeInto;
 
 // --- Step 1: the preselection.
 
@@ -60,26 +39,63 @@ void PrintTo(const Detection& value, std::ostream* os) {
     *os << value.name;
 }
 
-class ConnectionTypeDetection : public FormsTest, public testing::WithParamInterface<Detection> {};
+class ConnectionTypeDetection : public FormsJourney, public testing::WithParamInterface<Detection> {
+protected:
+    struct HandOver {
+        // From the last moment the Install Device page was seen in front to the end of the click.
+        qint64 elapsed = -1;
+        // The state page requests the router had received when its scenario changed; -1: it did not.
+        int stateReadsBeforeTheChange = -1;
+    };
+
+    // Next on Install Device step 3: the detection, then within the same click the hand-over with the
+    // connection type read. The detection reads the router's state page too: the router's scenario
+    // becomes `scenario` only once it has received that read, so that the connection type read alone
+    // meets it.
+    HandOver ClickDetectionWithScenarioAfterItsStateRead(const QStringList& scenario) {
+        TMainForm& form = Form();
+        HandOver result;
+        QElapsedTimer clock;
+        qint64 lastSeenBefore = -1;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+            if (result.stateReadsBeforeTheChange < 0) {
+                const int stateReads = RequestsFor(QStringLiteral("/brevant.htm"));
+                if (stateReads > 0 && net.SetRouterScenario(scenario)) {
+                    result.stateReadsBeforeTheChange = stateReads;
+                }
+            }
+            if (FrontPage(form) == form.InstallDevicePL) {
+                lastSeenBefore = clock.elapsed();
+            }
+        });
+        watch.start();
+        clock.start();
+        Click(form.InstallDeviceNextBtnIB);
+        if (lastSeenBefore >= 0) {
+            result.elapsed = clock.elapsed() - lastSeenBefore;
+        }
+        return result;
+    }
+};
 
 TEST_P(ConnectionTypeDetection, PreselectsTheChoiceForTheRoutersAnswer) {
     const Detection& detection = GetParam();
     TMainForm& form = Form();
-    router_->SetScenario(detection.scenario);
     // The layout checks Dynamic IP; a step that did nothing would leave this choice.
     form.ISWANAllPLStaticRB->setChecked(true);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         Click(form.InstallDeviceNextBtnIB);
     }
-    QElapsedTimer clock;
-    clock.start();
-    Click(form.InstallDeviceNextBtnIB);
-    const qint64 elapsed = clock.elapsed();
+    const HandOver handOver = ClickDetectionWithScenarioAfterItsStateRead(detection.scenario);
 
+    ASSERT_EQ(FrontPage(form), form.InternetSettingPL) << "error code " << Session().ErrorCode;
     ASSERT_EQ(Session().InternetSettingStep, 1);
+    EXPECT_EQ(handOver.stateReadsBeforeTheChange, 1) << "the detection did not see the router unchanged";
     // The router's state page is given its full time, whether it answers at once or never.
-    EXPECT_GE(elapsed, 1500);
-    EXPECT_LT(elapsed, 20000);
+    EXPECT_GE(handOver.elapsed, 1500);
+    EXPECT_LT(handOver.elapsed, 20000);
     EXPECT_EQ(Session().WanType, detection.wanType);
     EXPECT_TRUE((form.*detection.checked)->isChecked());
     EXPECT_TRUE(form.ISWANAllPL->isVisible());
@@ -93,11 +109,13 @@ TEST_P(ConnectionTypeDetection, PreselectsTheChoiceForTheRoutersAnswer) {
     EXPECT_FALSE(ScreenCursorBusy());
 
     if (detection.answered) {
+        // The login and the state page of the detection, then the connection type read.
         ASSERT_TRUE(
-            testsupport::WaitUntil([this] { return RequestsFor(QStringLiteral("/brevant.htm")) > 0; }));
-        const std::vector<QJsonObject> requests = router_->Requests();
-        ASSERT_EQ(requests.size(), 1U);
-        EXPECT_TRUE(requests[0]
+            testsupport::WaitUntil([this] { return RequestsFor(QStringLiteral("/brevant.htm")) == 2; }));
+        const std::vector<QJsonObject> requests = RouterRequests();
+        EXPECT_EQ(RequestedPaths(), (QStringList{QStringLiteral("/"), QStringLiteral("/brevant.htm"),
+                                                 QStringLiteral("/brevant.htm")}));
+        EXPECT_TRUE(requests.back()
                         .value(QStringLiteral("request"))
                         .toString()
                         .startsWith(QStringLiteral("GET /brevant.htm?rc=&rf=0004 HTTP/1.0\r\n")));
@@ -142,16 +160,20 @@ INSTANTIATE_TEST_SUITE_P(
                   false}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(FormsTest, BackToStepOneKeepsTheUsersChoiceWithoutAskingTheRouter) {
-    router_->SetScenario({QStringLiteral("wan-mode pppoe")});
+class ConnectionTypeStep : public FormsJourney {};
+
+TEST_F(ConnectionTypeStep, BackToStepOneKeepsTheUsersChoiceWithoutAskingTheRouter) {
+    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-mode pppoe")}));
     EnterInternetSetting();
+    ASSERT_TRUE(Form().ISWANAllPLPPPoERB->isChecked());
+    const QStringList pathsOnStepOne = RequestedPaths();
     ChooseOnStepOne(Form().ISSelectStaticLbl);
     ASSERT_EQ(Session().InternetSettingStep, 2);
     Click(Form().InternetSettingBackBtnIB);
     EXPECT_EQ(Session().InternetSettingStep, 1);
     EXPECT_TRUE(Form().ISWANAllPLStaticRB->isChecked());
     EXPECT_EQ(Session().WanType, WanTypeStaticIp);
-    EXPECT_EQ(RequestsFor(QStringLiteral("/brevant.htm")), 1);
+    EXPECT_EQ(RequestedPaths(), pathsOnStepOne);
 }
 
 // --- Steps 1 to 4 and back for each connection type.
@@ -169,7 +191,7 @@ void PrintTo(const Walk& value, std::ostream* os) {
     *os << value.name;
 }
 
-class ConnectionTypeWalk : public FormsTest, public testing::WithParamInterface<Walk> {
+class ConnectionTypeWalk : public FormsJourney, public testing::WithParamInterface<Walk> {
 protected:
     // Every form filled so that it passes its checks.
     void FillEveryForm() {
@@ -289,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(ConnectionTypes, ConnectionTypeWalk,
 
 // --- The click areas over the choices' words, and the L2TP address mode.
 
-TEST_F(FormsTest, ClickingTheWordsOfAChoiceChecksItsRadioButton) {
+TEST_F(ConnectionTypeStep, ClickingTheWordsOfAChoiceChecksItsRadioButton) {
     TMainForm& form = Form();
     EnterInternetSetting();
     const struct {
@@ -323,7 +345,7 @@ TEST_F(FormsTest, ClickingTheWordsOfAChoiceChecksItsRadioButton) {
     }
 }
 
-TEST_F(FormsTest, L2tpAddressModeFreesTheAddressBoxesOrResetsThem) {
+TEST_F(ConnectionTypeStep, L2tpAddressModeFreesTheAddressBoxesOrResetsThem) {
     TMainForm& form = Form();
     EnterInternetSetting();
     ChooseOnStepOne(form.ISSelectOtherLbl);
@@ -342,8 +364,8 @@ TEST_F(FormsTest, L2tpAddressModeFreesTheAddressBoxesOrResetsThem) {
         EXPECT_TRUE(box->isEnabled());
         EXPECT_EQ(box->text(), QStringLiteral("0.0.0.0"));
     }
-    Type(form.ISWANL2TPIPEB, QStringLiteral("10.64.0.2"));
-    Type(form.ISWANL2TPMaskEB, QStringLiteral("255.255.0.0"));
+    TypeInto(form.ISWANL2TPIPEB, QStringLiteral("10.64.0.2"));
+    TypeInto(form.ISWANL2TPMaskEB, QStringLiteral("255.255.0.0"));
 
     // By the radio button itself as well as by its words.
     Click(form.ISWANL2TPDHCPRB);
@@ -353,7 +375,7 @@ TEST_F(FormsTest, L2tpAddressModeFreesTheAddressBoxesOrResetsThem) {
         EXPECT_EQ(box->text(), QStringLiteral("0.0.0.0"));
     }
     Click(form.ISWANL2TPStaticIPRB);
-    Type(form.ISWANL2TPGatewayEB, QStringLiteral("10.64.0.1"));
+    TypeInto(form.ISWANL2TPGatewayEB, QStringLiteral("10.64.0.1"));
     Click(form.ISWANL2TPDHCPLbl);
     EXPECT_EQ(form.ISWANL2TPGatewayEB->text(), QStringLiteral("0.0.0.0"));
     EXPECT_FALSE(form.ISWANL2TPGatewayEB->isEnabled());

@@ -1,17 +1,15 @@
-// The input checks of the Internet Setting forms: the text rules, the marks beside wrong fields of
-// each form, values too long to send, and the wireless form's rules per security choice.
+// The input checks of the Internet Setting forms through the real window in the simulated home
+// network: the marks beside wrong fields of each form, values too long to send, and the wireless
+// form's rules per security choice.
+#include "FormsJourney.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
-#include "gui/FormsFixture.h"
 #include "ui/ClickLabel.h"
 #include "ui/PictureControl.h"
-#include "wizard/InputErrorMarks.h"
-#include "wizard/InputRules.h"
 #include "wizard/MainForm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -19,127 +17,16 @@
 
 namespace {
 
-using formstest::FormsTest;
+using homenet::FormsJourney;
 using testsupport::Click;
 using testsupport::DesignPicture;
+using testsupport::PickEntry;
 using testsupport::Shows;
-
-// --- The text rules on an edit box.
-
-TEST(TextRules, PrintableTextsAndTheirLengths) {
-    const struct {
-        QString text;
-        bool printable, optional, ofLength5, inRange8To63;
-    } cases[] = {
-        {QString(), false, true, false, false},
-        {QStringLiteral(" "), true, true, false, false},
-        {QStringLiteral("     "), true, true, true, false},
-        {QStringLiteral("abcde"), true, true, true, false},
-        {QStringLiteral("abcd"), true, true, false, false},
-        {QStringLiteral("abcdef"), true, true, false, false},
-        {QStringLiteral("~!@#$"), true, true, true, false},
-        {QStringLiteral("p\u00e4ssw"), false, false, false, false},
-        {QStringLiteral("ab\tcd"), false, false, false, false},
-        {QStringLiteral("abc\u007f"), false, false, false, false},
-        {QStringLiteral("abcdefg"), true, true, false, false},
-        {QStringLiteral("abcdefgh"), true, true, false, true},
-        {QString(63, u'k'), true, true, false, true},
-        {QString(64, u'k'), true, true, false, false},
-        {QStringLiteral("pass phr\u00e4se"), false, false, false, false},
-    };
-    QLineEdit box;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        box.setText(c.text);
-        EXPECT_EQ(IsPrintableText(&box), c.printable);
-        EXPECT_EQ(IsOptionalText(&box), c.optional);
-        EXPECT_EQ(IsTextOfLength(&box, 5), c.ofLength5);
-        EXPECT_EQ(IsTextLengthInRange(&box, 8, 63), c.inRange8To63);
-        // Only the address rules trim.
-        EXPECT_EQ(box.text(), c.text);
-    }
-}
-
-TEST(TextRules, AddressesAndHostNames) {
-    const QString host63 = QString(59, u'h') + QStringLiteral(".net");
-    const struct {
-        QString typed;
-        bool address;
-        bool addressOrHost;
-        QString after; // the box's text after either rule
-    } cases[] = {
-        {QStringLiteral("0.0.0.0"), true, true, QStringLiteral("0.0.0.0")},
-        {QStringLiteral("192.168.0.1"), true, true, QStringLiteral("192.168.0.1")},
-        {QStringLiteral(" 192.168.0.1 "), true, true, QStringLiteral("192.168.0.1")},
-        {QStringLiteral("\t10.0.0.1\r\n"), true, true, QStringLiteral("10.0.0.1")},
-        {QStringLiteral("255.255.255.255"), false, false, QStringLiteral("255.255.255.255")},
-        {QStringLiteral("255.255.255.254"), true, true, QStringLiteral("255.255.255.254")},
-        {QStringLiteral("192.168.0"), false, false, QStringLiteral("192.168.0")},
-        {QStringLiteral("192.168.0.1."), false, false, QStringLiteral("192.168.0.1.")},
-        {QStringLiteral("192.168.100.1001"), false, false, QStringLiteral("192.168.100.1001")},
-        {QStringLiteral(" 192.168.100.10 0"), false, false, QStringLiteral(" 192.168.100.10 0")},
-        {QStringLiteral("256.1.1.1"), false, false, QStringLiteral("256.1.1.1")},
-        {QStringLiteral("3232235521"), false, false, QStringLiteral("3232235521")},
-        // Sent to the router as typed: no forms that other parsers read otherwise, nothing after it.
-        {QStringLiteral("010.0.0.1"), false, false, QStringLiteral("010.0.0.1")},
-        {QStringLiteral("0x7f.0.0.1"), false, false, QStringLiteral("0x7f.0.0.1")},
-        {QStringLiteral("1.2.3.4 5"), false, false, QStringLiteral("1.2.3.4 5")},
-        {QStringLiteral("1.2.3.4&WG=1"), false, false, QStringLiteral("1.2.3.4&WG=1")},
-        {QString(), false, false, QString()},
-        {QStringLiteral("   "), false, false, QStringLiteral("   ")},
-        {QStringLiteral("l2tp.example.net"), false, true, QStringLiteral("l2tp.example.net")},
-        {QStringLiteral("  vpn-1.example  "), false, true, QStringLiteral("vpn-1.example")},
-        {QStringLiteral("vpn server"), false, false, QStringLiteral("vpn server")},
-        {QStringLiteral("vpn.example&x=1"), false, false, QStringLiteral("vpn.example&x=1")},
-        {QStringLiteral("-vpn.example"), false, false, QStringLiteral("-vpn.example")},
-        {QStringLiteral("vpn..example"), false, false, QStringLiteral("vpn..example")},
-        {QStringLiteral("vpn\u00e9.example"), false, false, QStringLiteral("vpn\u00e9.example")},
-        {host63, false, true, host63},
-        {host63 + u'x', false, false, host63 + u'x'},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        QLineEdit addressBox(c.typed);
-        EXPECT_EQ(IsIPv4AddressText(&addressBox), c.address);
-        EXPECT_EQ(addressBox.text(), c.address ? c.after : c.typed);
-        QLineEdit serverBox(c.typed);
-        EXPECT_EQ(IsAddressOrHostText(&serverBox), c.addressOrHost);
-        EXPECT_EQ(serverBox.text(), c.addressOrHost ? c.after : c.typed);
-    }
-}
-
-// --- The marks themselves.
-
-TEST(InputErrorMarks, AtMostTenAreShownAndAClearRemovesThemAll) {
-    QWidget panel;
-    TInputErrorMarks marks;
-    for (int i = 0; i < 12; ++i) {
-        marks.Add(&panel, 0, 10 * i);
-    }
-    EXPECT_EQ(marks.Count(), 10);
-    const QList<TPictureControl*> shown =
-        panel.findChildren<TPictureControl*>(QStringLiteral("InputErrorMark"));
-    ASSERT_EQ(shown.size(), 10);
-    EXPECT_EQ(shown.back()->geometry(), QRect(0, 90, 12, 12));
-    EXPECT_EQ(shown.back()->Picture(), DesignPicture(QStringLiteral("INPUTERRMARK")));
-    EXPECT_TRUE(shown.back()->Transparent());
-    marks.Clear();
-    EXPECT_EQ(marks.Count(), 0);
-    EXPECT_TRUE(panel.findChildren<TPictureControl*>().isEmpty());
-
-    // Marks of a panel that is gone are simply forgotten.
-    auto* gone = new QWidget;
-    marks.Add(gone, 0, 5);
-    marks.Add(&panel, 0, 5);
-    delete gone;
-    marks.Clear();
-    EXPECT_EQ(marks.Count(), 0);
-    EXPECT_TRUE(panel.findChildren<TPictureControl*>().isEmpty());
-}
+using testsupport::TypeInto;
 
 // --- The connection type forms through the window.
 
-class FormChecks : public FormsTest {
+class FormChecks : public FormsJourney {
 protected:
     // Internet Setting step 2 with Static IP.
     void EnterStaticForm() {
@@ -178,7 +65,7 @@ TEST_F(FormChecks, AddressRulesOnTheSecondDnsServer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        Type(form.StaticDNS2EB, c.typed);
+        TypeInto(form.StaticDNS2EB, c.typed);
         Click(form.InternetSettingNextBtnIB);
         EXPECT_EQ(form.StaticDNS2EB->text(), c.shown);
         if (c.passes) {
@@ -196,8 +83,8 @@ TEST_F(FormChecks, AddressRulesOnTheSecondDnsServer) {
 TEST_F(FormChecks, TrimmedAddressesStayTrimmedWhenAnotherFieldFails) {
     EnterStaticForm();
     TMainForm& form = Form();
-    Type(form.StaticIPEB, QStringLiteral("  10.0.0.2 "));
-    Type(form.StaticDNS2EB, QString());
+    TypeInto(form.StaticIPEB, QStringLiteral("  10.0.0.2 "));
+    TypeInto(form.StaticDNS2EB, QString());
     Click(form.InternetSettingNextBtnIB);
     ExpectRefused(2);
     EXPECT_EQ(form.StaticIPEB->text(), QStringLiteral("10.0.0.2"));
@@ -376,11 +263,11 @@ TEST_F(FormChecks, ValuesTooLongToSendAreMarkedNotCut) {
 
 // --- The wireless form.
 
-class WirelessChecks : public FormsTest {
+class WirelessChecks : public FormsJourney {
 protected:
     void SetUp() override {
-        FormsTest::SetUp();
-        EnterWirelessStep();
+        FormsJourney::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EnterWirelessStep());
     }
     // Leaves step 5 again for step 4, where the list starts over at its first entry.
     void BackToWirelessStep() {
@@ -416,10 +303,10 @@ TEST_F(WirelessChecks, RulesPerSecurityChoice) {
         SCOPED_TRACE(c.name);
         form.WLANSSIDEB->setText(c.ssid);
         // Typed under WPA-PSK, whose limit admits every key here, then the row's choice is picked.
-        Pick(form.WLANSecurityCB, 2);
+        PickEntry(form.WLANSecurityCB, 2);
         form.WLANKeyEB->setText(c.key);
         ASSERT_EQ(form.WLANKeyEB->text(), c.key);
-        Pick(form.WLANSecurityCB, c.choice);
+        PickEntry(form.WLANSecurityCB, c.choice);
         Click(form.InternetSettingNextBtnIB);
 
         EXPECT_EQ(MarkRows(form.ISWLANPL), c.rows);
@@ -448,20 +335,20 @@ TEST_F(WirelessChecks, PickingASecurityEntryRemovesEveryMark) {
     for (const int choice : {1, 0, 2}) {
         SCOPED_TRACE(choice);
         form.WLANSSIDEB->clear();
-        Pick(form.WLANSecurityCB, 1);
+        PickEntry(form.WLANSecurityCB, 1);
         form.WLANKeyEB->setText(QStringLiteral("ab"));
         Click(form.InternetSettingNextBtnIB);
         ASSERT_EQ(MarkRows(form.ISWLANPL), (std::vector<int>{55, 215}));
-        Pick(form.WLANSecurityCB, choice);
+        PickEntry(form.WLANSecurityCB, choice);
         EXPECT_TRUE(AllMarks().empty());
     }
 }
 
 TEST_F(WirelessChecks, AKeyLongerThanTheNewChoiceAllowsStaysAndFails) {
     TMainForm& form = Form();
-    Pick(form.WLANSecurityCB, 2);
-    Type(form.WLANKeyEB, QStringLiteral("twelve chars"));
-    Pick(form.WLANSecurityCB, 1);
+    PickEntry(form.WLANSecurityCB, 2);
+    TypeInto(form.WLANKeyEB, QStringLiteral("twelve chars"));
+    PickEntry(form.WLANSecurityCB, 1);
     EXPECT_EQ(form.WLANKeyEB->text(), QStringLiteral("twelve chars"));
     // The limit stops further typing only.
     QTest::keyClicks(form.WLANKeyEB, QStringLiteral("xy"));
@@ -497,7 +384,7 @@ TEST_F(WirelessChecks, ANameOrKeyTooLongToSendIsMarked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         form.WLANSSIDEB->setText(c.ssid);
-        Pick(form.WLANSecurityCB, 2);
+        PickEntry(form.WLANSecurityCB, 2);
         form.WLANKeyEB->setText(c.key);
         Click(form.InternetSettingNextBtnIB);
         EXPECT_EQ(Session().InternetSettingStep, 4);
