@@ -10,7 +10,10 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$here/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$build" && ctest --output-on-failure --timeout 600 -j 2)
+(cd "$build" && ctest --output-on-failure --timeout 600 -j 2 -LE homenet)
+# The tests in the simulated home network mostly wait on the router's fixed times, each in a network of
+# its own: many run side by side.
+(cd "$build" && ctest --output-on-failure --timeout 600 -j 8 -L homenet)
 
 # The HTTP worker again under ThreadSanitizer.
 tsan=$here/build-tsan
