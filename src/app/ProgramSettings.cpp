@@ -1,5 +1,7 @@
 #include "app/ProgramSettings.h"
 
+#include "app/RouterText.h"
+
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
@@ -81,7 +83,7 @@ SettingsFileValue ReadSettingsFile() {
         result.unreadable = true;
         return result;
     }
-    const QVariant value = file.value(QString::fromLatin1(InternetProbeAddressKey));
+    const QVariant value = file.value(FromSystemText(InternetProbeAddressKey));
     if (!value.isValid()) {
         return result;
     }
@@ -89,7 +91,7 @@ SettingsFileValue ReadSettingsFile() {
     const QString text = value.typeId() == QMetaType::QStringList
                              ? value.toStringList().join(QStringLiteral(", "))
                              : value.toString();
-    result.internetProbeAddress = text.toStdString();
+    result.internetProbeAddress = ToSystemText(text);
     return result;
 }
 

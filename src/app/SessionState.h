@@ -27,7 +27,9 @@ enum WanTypeCode : int {
 };
 
 // The one record of the run. Only the user-interface thread reads or writes it. Texts are 8-bit and
-// are sent to the router byte for byte; the capacities below are the most characters each may hold.
+// are sent to the router byte for byte (router text, app/RouterText.h), except the proxy address,
+// whose host is the system's name for it (system text); the capacities below are the most characters
+// each may hold.
 struct SessionState {
     static constexpr std::size_t AdminPasswordCapacity = 30;
     static constexpr std::size_t AddressTextCapacity = 16;

@@ -1,5 +1,6 @@
 #include "dialogs/ErrMsgForm.h"
 
+#include "app/RouterText.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrorCodeTable.h"
 #include "netprobe/SwitchToDhcp.h"
@@ -115,7 +116,7 @@ void TErrMsgForm::RunFollowUp(int code) {
         RepeatDetection();
         break;
     case MessageFollowUp::TakePasswordThenRepeatDetection:
-        session.AdminPassword = TrimmedPassword(InputEB->text()).toLatin1().toStdString();
+        session.AdminPassword = CheckedRouterText(TrimmedPassword(InputEB->text()));
         RepeatDetection();
         break;
     case MessageFollowUp::RepeatStatusCheck:

@@ -1,5 +1,6 @@
 #include "dialogs/ProxySettingDlg.h"
 
+#include "app/RouterText.h"
 #include "app/SessionState.h"
 #include "ui/HandlerGuard.h"
 #include "ui/PictureCatalog.h"
@@ -57,7 +58,8 @@ void TProxySettingDlg::FormShow() {
     const std::string_view shown = address.size() > kScheme.size()
                                        ? std::string_view(address).substr(kScheme.size())
                                        : std::string_view();
-    InputEB->setText(QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size())));
+    // The address holds the host as the system names it (see ReadBrowserProxy).
+    InputEB->setText(FromSystemText(shown));
 }
 
 void TProxySettingDlg::OKBBtnClick() {

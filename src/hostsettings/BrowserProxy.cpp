@@ -1,5 +1,7 @@
 #include "hostsettings/BrowserProxy.h"
 
+#include "app/RouterText.h"
+
 #include <QEventLoop>
 #include <QNetworkProxyFactory>
 #include <QNetworkProxyQuery>
@@ -46,7 +48,7 @@ std::optional<std::string> ProxyServerText(const QList<QNetworkProxy>& answer) {
             }
             // Only the host and the port: the user name and password stay with the system. An IPv6
             // address is written in brackets, as in a URL.
-            const std::string host = proxy.hostName().toStdString();
+            const std::string host = ToSystemText(proxy.hostName());
             std::string text = host.find(':') == std::string::npos ? host : '[' + host + ']';
             if (proxy.port() != 0) {
                 text += ':' + std::to_string(proxy.port());
@@ -64,7 +66,7 @@ std::optional<std::string> ProxyServerText(const QList<QNetworkProxy>& answer) {
 QList<QNetworkProxy> SystemProxyForWebPage(std::string_view host) {
     QUrl page;
     page.setScheme(QStringLiteral("http"));
-    page.setHost(QString::fromStdString(std::string(host)));
+    page.setHost(FromSystemText(host));
     page.setPath(QStringLiteral("/"));
     const QNetworkProxyQuery query(page);
 

@@ -22,8 +22,9 @@ inline constexpr std::size_t ProxyAddressCapacity = 255;
 bool ParseProxyServer(std::string_view server, std::string& proxyAddress);
 
 // The server text for the system's answer to "which proxy for a web page": the host and, when the
-// answer names one, ":" and the port, of the first HTTP or SOCKS proxy of the answer. None when the
-// answer says to go direct first, or names no proxy with a host.
+// answer names one, ":" and the port, of the first HTTP or SOCKS proxy of the answer; the host as the
+// system names it (system text, UTF-8). None when the answer says to go direct first, or names no
+// proxy with a host.
 std::optional<std::string> ProxyServerText(const QList<QNetworkProxy>& answer);
 
 // The system's answer for a web page on `host` (a dotted address or a name). The system may take a

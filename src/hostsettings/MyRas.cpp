@@ -1,5 +1,6 @@
 #include "hostsettings/MyRas.h"
 
+#include "app/RouterText.h"
 #include "platform/NetworkManager.h"
 
 #include <optional>
@@ -48,18 +49,13 @@ std::optional<EntryKind> KindOf(const ConnectionSettings& settings) {
     return std::nullopt;
 }
 
-// The text as the wizard's 8-bit text; nothing when it is too long or has a character outside
-// Latin-1, so that a value is taken whole or not at all.
+// The text as router text; nothing when it is too long or has a character without an 8-bit form, so
+// that a value is taken whole or not at all.
 std::optional<std::string> EightBitText(const QString& text, qsizetype limit) {
     if (text.size() > limit) {
         return std::nullopt;
     }
-    for (const QChar character : text) {
-        if (character.unicode() > 0xFF) {
-            return std::nullopt;
-        }
-    }
-    return text.toLatin1().toStdString();
+    return ToRouterText(text);
 }
 
 // The entry a profile describes; nothing when it is no entry or one of its texts cannot be taken.
@@ -95,7 +91,7 @@ std::optional<Entry> FirstEntry(const std::vector<std::string>& paths, EntryKind
     }
     NetworkManager networkManager;
     for (const std::string& path : paths) {
-        const auto settings = networkManager.GetSettings(QString::fromStdString(path));
+        const auto settings = networkManager.GetSettings(FromSystemText(path));
         const auto entry = settings ? ReadEntry(*settings) : std::nullopt;
         if (entry && entry->kind == kind) {
             return entry;
@@ -130,7 +126,7 @@ bool CMyRas::LoadEntryNames() {
         }
         const auto settings = networkManager.GetSettings(connection);
         if (settings && KindOf(*settings)) {
-            paths.push_back(connection.toStdString());
+            paths.push_back(ToSystemText(connection));
         }
     }
     entryPaths_ = std::move(paths);

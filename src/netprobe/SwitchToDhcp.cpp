@@ -1,5 +1,6 @@
 #include "netprobe/SwitchToDhcp.h"
 
+#include "app/RouterText.h"
 #include "app/SessionState.h"
 #include "netprobe/MyIPConfig.h"
 #include "platform/NetworkManager.h"
@@ -17,7 +18,7 @@ std::optional<QString> FindDeviceByInterface(NetworkManager& networkManager,
     if (interfaceName.empty()) {
         return std::nullopt;
     }
-    return networkManager.FindDeviceByInterface(QString::fromStdString(interfaceName));
+    return networkManager.FindDeviceByInterface(FromSystemText(interfaceName));
 }
 
 // The profile active on the device, else the first one it may use.

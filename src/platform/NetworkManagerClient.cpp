@@ -1,5 +1,6 @@
 #include "platform/NetworkManagerClient.h"
 
+#include "app/RouterText.h"
 #include "platform/NetworkManager.h"
 
 namespace {
@@ -31,7 +32,7 @@ bool NetworkManagerReachable() {
 
 std::optional<bool> NetworkManagerUsesDhcp(const std::string& interfaceName) {
     NetworkManager networkManager;
-    const auto device = networkManager.FindDeviceByInterface(QString::fromStdString(interfaceName));
+    const auto device = networkManager.FindDeviceByInterface(FromSystemText(interfaceName));
     if (!device || networkManager.DeviceManaged(*device) != true) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "router/RouterPages.h"
 
 #include "app/PumpDelay.h"
+#include "app/RouterText.h"
 #include "app/SessionState.h"
 #include "router/HTTPCThread.h"
 #include "router/HttpRequest.h"
@@ -200,7 +201,7 @@ bool TestProxyReach(std::string_view proxyUrl) {
     if (parts->numericHost) {
         socket.connectToHost(QHostAddress(ntohl(numeric.s_addr)), parts->port);
     } else {
-        socket.connectToHost(QString::fromStdString(parts->host), parts->port);
+        socket.connectToHost(FromSystemText(parts->host), parts->port);
     }
     const auto stillTrying = [&socket] {
         return socket.state() == QAbstractSocket::HostLookupState ||

@@ -1,5 +1,6 @@
 // Internet Setting steps 1, 2, 3 and 5: the connection type, its form, and the step before sending.
 #include "app/PumpDelay.h"
+#include "app/RouterText.h"
 #include "app/SessionState.h"
 #include "hostsettings/MyRas.h"
 #include "router/RouterPages.h"
@@ -19,12 +20,6 @@ namespace {
 constexpr std::string_view StatePage = "/brevant.htm?rc=&rf=0004";
 // The router needs this long to answer its state page; a later answer is not waited for.
 constexpr std::uint32_t DetectionWaitMs = 1500;
-
-// The phonebook's texts are 8-bit texts; a character the router cannot take fails the input checks,
-// and nothing is sent in its place.
-QString ProfileText(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -139,6 +134,8 @@ void TMainForm::ShowWanSettingsStep(bool forward) {
     }
 }
 
+// The phonebook's texts are router texts, taken only when each character has an 8-bit form; one that
+// the router cannot take still fails the input checks, and nothing is sent in its place.
 void TMainForm::PrefillPppoeForm() {
     PumpDelay(0); // the form is drawn before the profiles are read
     CMyRas& phonebook = Phonebook();
@@ -146,8 +143,8 @@ void TMainForm::PrefillPppoeForm() {
     std::string serviceName;
     // Each time the form is shown, also on the way back; the password box is never filled.
     if (phonebook.LoadEntryNames() && phonebook.FindPppoeEntry(userName, serviceName)) {
-        PPPoEUsernameEB->setText(ProfileText(userName));
-        ISWANPPPoEServiceEB->setText(ProfileText(serviceName));
+        PPPoEUsernameEB->setText(FromRouterText(userName));
+        ISWANPPPoEServiceEB->setText(FromRouterText(serviceName));
     }
 }
 
@@ -198,13 +195,13 @@ void TMainForm::PrefillVpnForm() {
     switch (Session().WanType) {
     case WanTypePptp:
         if (phonebook.LoadEntryNames() && phonebook.FindPptpEntry(userName)) {
-            ISWANPPTPAccountEB->setText(ProfileText(userName));
+            ISWANPPTPAccountEB->setText(FromRouterText(userName));
         }
         break;
     case WanTypeL2tp:
         if (phonebook.LoadEntryNames() && phonebook.FindL2tpEntry(userName, server)) {
-            ISWANL2TPAccountEB->setText(ProfileText(userName));
-            ISWANL2TPServerIPEB->setText(ProfileText(server));
+            ISWANL2TPAccountEB->setText(FromRouterText(userName));
+            ISWANL2TPServerIPEB->setText(FromRouterText(server));
         }
         break;
     default:

@@ -1,5 +1,8 @@
 // The forms' texts as the router commands take them. The checks admit only printable 7-bit texts, so
-// each box's text converts to the router's 8-bit text exactly.
+// each text that is sent converts to the router's 8-bit text exactly. The same texts also measure the
+// commands while the boxes are checked, when a box may still hold a character without an 8-bit form:
+// such a box fails its own check, and its text counts one byte a character towards the command.
+#include "app/RouterText.h"
 #include "router/RouterCommandText.h"
 #include "wizard/MainForm.h"
 #include "wizard/WirelessSecurity.h"
@@ -10,7 +13,7 @@
 namespace {
 
 std::string Text(const QLineEdit* box) {
-    return box->text().toLatin1().toStdString();
+    return RouterTextForMeasuring(box->text());
 }
 
 } // namespace
@@ -47,7 +50,8 @@ WanSettingsForm TMainForm::WanFormTexts() const {
 WirelessSettingsForm TMainForm::WirelessFormTexts() const {
     WirelessSettingsForm form;
     form.WLANSSIDEB = Text(WLANSSIDEB);
-    form.WLANCHCB = WLANCHCB->currentText().toLatin1().toStdString();
+    // The channels are the router's own texts, or numbers.
+    form.WLANCHCB = CheckedRouterText(WLANCHCB->currentText());
     // A hidden key box means no security, whatever entry the list shows.
     form.SecurityIndex = WLANKeyEB->isHidden() ? NoSecurity : WLANSecurityCB->currentIndex();
     form.WLANKeyEB = Text(WLANKeyEB);

@@ -1,5 +1,7 @@
 #include "wizard/InputRules.h"
 
+#include "app/RouterText.h"
+
 #include <QLineEdit>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -69,9 +71,9 @@ std::optional<QString> TrimmedIPv4Address(QStringView text) {
     // The strict dotted-decimal parser: exactly four decimal numbers and nothing after them. The text
     // is sent to the router as it stands, so forms that other parsers read as octal or hexadecimal, or
     // with text after a blank, are not addresses here.
-    const QByteArray bytes = trimmed.toLatin1();
+    const std::string bytes = CheckedRouterText(trimmed);
     in_addr address{};
-    if (inet_pton(AF_INET, bytes.constData(), &address) != 1 || address.s_addr == INADDR_NONE) {
+    if (inet_pton(AF_INET, bytes.c_str(), &address) != 1 || address.s_addr == INADDR_NONE) {
         return std::nullopt;
     }
     if (trimmed.count(u'.') != 3) {

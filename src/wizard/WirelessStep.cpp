@@ -1,5 +1,6 @@
 // Internet Setting step 4: the wireless network name, channel and security.
 #include "app/PumpDelay.h"
+#include "app/RouterText.h"
 #include "app/SessionState.h"
 #include "router/RouterPages.h"
 #include "ui/PictureCatalog.h"
@@ -91,7 +92,7 @@ void TMainForm::FillChannelList() {
     std::vector<std::string> channels;
     if (ReadSupportedChannels(channels) && !channels.empty()) {
         for (const std::string& channel : channels) {
-            WLANCHCB->addItem(QString::fromLatin1(channel.data(), static_cast<qsizetype>(channel.size())));
+            WLANCHCB->addItem(FromRouterText(channel));
         }
     } else {
         // Without an answer, or with none offered: channels 1 to 13.

@@ -151,6 +151,12 @@ TEST_F(ProxyDialog, ShowsItsMessageAndExactlyTheProxyHostAndPort) {
     EXPECT_TRUE(testsupport::Shows(Dialog().MsgIB, QStringLiteral("ERRNSPROXY")));
     testsupport::Click(Dialog().CaptionXIB);
 
+    // The host as the system names it (UTF-8), letter for letter.
+    ShowDialog("http://b\xC3\xBC"
+               "cher.de:3128");
+    EXPECT_EQ(Dialog().InputEB->text(), QStringLiteral(u"b\u00FCcher.de:3128"));
+    testsupport::Click(Dialog().CaptionXIB);
+
     ShowDialog("http://");
     EXPECT_EQ(Dialog().InputEB->text().toStdString(), "");
 }

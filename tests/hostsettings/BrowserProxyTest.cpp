@@ -84,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"CachingHttp",
                    {QNetworkProxy(QNetworkProxy::HttpCachingProxy, QStringLiteral("10.0.0.4"), 80)},
                    "10.0.0.4:80"},
+        // A host name as the system names it: UTF-8, as the proxy dialog shows it again.
+        AnswerCase{"NameOutsideAsciiAsTheSystemWritesIt",
+                   {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral(u"b\u00FCcher.de"), 3128)},
+                   "b\xC3\xBC"
+                   "cher.de:3128"},
         AnswerCase{"Ipv6InBrackets",
                    {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("fd00::2"), 3128)},
                    "[fd00::2]:3128"},
