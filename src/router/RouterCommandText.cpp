@@ -7,11 +7,11 @@
 
 namespace {
 
-// One value appended to a command: its parameter text, the box it comes from, and whether it is a
+// One value appended to a command: its parameter text, the field it comes from, and whether it is a
 // free-text value that is URL-encoded (addresses and the channel are appended as typed).
 struct Field {
     std::string_view parameter;
-    std::string_view box;
+    FormField field;
     const std::string& value;
     bool encoded;
 };
@@ -27,11 +27,11 @@ public:
         for (const Field& field : fields) {
             std::string value = field.value;
             if (field.encoded && !UrlEncodeInPlace(value)) {
-                Refuse(field.box);
+                Refuse(field.field);
                 continue;
             }
             if (field.encoded) {
-                Blame(field.box, value.size());
+                Blame(field.field, value.size());
             }
             m_command.text.append(field.parameter).append(value);
         }
@@ -52,31 +52,31 @@ public:
         if (m_refused || m_command.text.size() > CommandCapacity) {
             m_command.built = false;
             m_command.text.clear();
-            m_command.tooLongField = m_refused ? m_refusedBox : m_longestBox;
+            m_command.tooLongField = m_refused ? m_refusedField : m_longestField;
         }
         return m_command;
     }
 
 private:
     // The first value that does not fit its escape buffer is the one to shorten.
-    void Refuse(std::string_view box) {
+    void Refuse(FormField field) {
         if (!m_refused) {
-            m_refusedBox.assign(box);
+            m_refusedField = field;
         }
         m_refused = true;
     }
 
-    void Blame(std::string_view box, std::size_t length) {
-        if (length > m_longestLength || m_longestBox.empty()) {
-            m_longestBox.assign(box);
+    void Blame(FormField field, std::size_t length) {
+        if (length > m_longestLength || m_longestField == FormField::None) {
+            m_longestField = field;
             m_longestLength = length;
         }
     }
 
     RouterCommand m_command;
     bool m_refused = false;
-    std::string m_refusedBox;
-    std::string m_longestBox;
+    FormField m_refusedField = FormField::None;
+    FormField m_longestField = FormField::None;
     std::size_t m_longestLength = 0;
 };
 
@@ -89,46 +89,46 @@ RouterCommand BuildWanCommand(std::string_view routerUrl, int wanType, const Wan
             .Finish();
     case 2:
         return CommandBuilder(routerUrl, "/cgi-bin/prim?rc=@&rf=0008&rd=brevant&Wt=0000&lf=003F&ai=0")
-            .Append({{"&WI=", "StaticIPEB", form.StaticIPEB, false},
-                     {"&WN=", "StaticMaskEB", form.StaticMaskEB, false},
-                     {"&WG=", "StaticGatewayEB", form.StaticGatewayEB, false},
-                     {"&ID00=", "StaticDNS1EB", form.StaticDNS1EB, false},
-                     {"&ID01=", "StaticDNS2EB", form.StaticDNS2EB, false}})
+            .Append({{"&WI=", FormField::StaticIPEB, form.StaticIPEB, false},
+                     {"&WN=", FormField::StaticMaskEB, form.StaticMaskEB, false},
+                     {"&WG=", FormField::StaticGatewayEB, form.StaticGatewayEB, false},
+                     {"&ID00=", FormField::StaticDNS1EB, form.StaticDNS1EB, false},
+                     {"&ID01=", FormField::StaticDNS2EB, form.StaticDNS2EB, false}})
             .Finish();
     case 3:
         return CommandBuilder(routerUrl, "/cgi-bin/prim?rc=@&rf=0008&rd=brevant&lf=0037&ai=0")
             .AppendFixed("&Wt=0200")
-            .Append({{"&IU0=", "PPPoEUsernameEB", form.PPPoEUsernameEB, true},
-                     {"&IW0=", "PPPoEPasswordEB", form.PPPoEPasswordEB, true},
-                     {"&IT0=", "ISWANPPPoEServiceEB", form.ISWANPPPoEServiceEB, true}})
+            .Append({{"&IU0=", FormField::PPPoEUsernameEB, form.PPPoEUsernameEB, true},
+                     {"&IW0=", FormField::PPPoEPasswordEB, form.PPPoEPasswordEB, true},
+                     {"&IT0=", FormField::ISWANPPPoEServiceEB, form.ISWANPPPoEServiceEB, true}})
             .Finish();
     case 4:
         return CommandBuilder(routerUrl, "/cgi-bin/prim?rc=@&rf=1000&rd=brevant&Wt=0300&lf=0037&ai=0")
-            .Append({{"&WI=", "ISWANPPTPIPEB", form.ISWANPPTPIPEB, false},
-                     {"&WN=", "ISWANPPTPMaskEB", form.ISWANPPTPMaskEB, false},
-                     {"&WG=", "ISWANPPTPServerIPEB", form.ISWANPPTPServerIPEB, false},
-                     {"&IU0=", "ISWANPPTPAccountEB", form.ISWANPPTPAccountEB, true},
-                     {"&IW0=", "ISWANPPTPPasswordEB", form.ISWANPPTPPasswordEB, true}})
+            .Append({{"&WI=", FormField::ISWANPPTPIPEB, form.ISWANPPTPIPEB, false},
+                     {"&WN=", FormField::ISWANPPTPMaskEB, form.ISWANPPTPMaskEB, false},
+                     {"&WG=", FormField::ISWANPPTPServerIPEB, form.ISWANPPTPServerIPEB, false},
+                     {"&IU0=", FormField::ISWANPPTPAccountEB, form.ISWANPPTPAccountEB, true},
+                     {"&IW0=", FormField::ISWANPPTPPasswordEB, form.ISWANPPTPPasswordEB, true}})
             .Finish();
     case 5:
         return CommandBuilder(routerUrl, "/cgi-bin/prim?rc=@&rf=4000&rd=brevant&Wt=0700&lf=0037&ai=0")
-            .Append({{"&WI=", "ISWANL2TPIPEB", form.ISWANL2TPIPEB, false},
-                     {"&WN=", "ISWANL2TPMaskEB", form.ISWANL2TPMaskEB, false},
-                     {"&WG=", "ISWANL2TPGatewayEB", form.ISWANL2TPGatewayEB, false},
-                     {"&DI0=", "ISWANL2TPServerIPEB", form.ISWANL2TPServerIPEB, false},
-                     {"&IU0=", "ISWANL2TPAccountEB", form.ISWANL2TPAccountEB, true},
-                     {"&IW0=", "ISWANL2TPPasswordEB", form.ISWANL2TPPasswordEB, true}})
+            .Append({{"&WI=", FormField::ISWANL2TPIPEB, form.ISWANL2TPIPEB, false},
+                     {"&WN=", FormField::ISWANL2TPMaskEB, form.ISWANL2TPMaskEB, false},
+                     {"&WG=", FormField::ISWANL2TPGatewayEB, form.ISWANL2TPGatewayEB, false},
+                     {"&DI0=", FormField::ISWANL2TPServerIPEB, form.ISWANL2TPServerIPEB, false},
+                     {"&IU0=", FormField::ISWANL2TPAccountEB, form.ISWANL2TPAccountEB, true},
+                     {"&IW0=", FormField::ISWANL2TPPasswordEB, form.ISWANL2TPPasswordEB, true}})
             .Finish();
     case 6:
         return CommandBuilder(routerUrl, "/cgi-bin/prim?rc=@&rf=2000&rd=brevant&Wt=0101&lf=0037&ai=0&DF01=x")
-            .Append({{"&IU0=", "ISWANBigPondAccountEB", form.ISWANBigPondAccountEB, true},
-                     {"&IW0=", "ISWANBigPondPasswordEB", form.ISWANBigPondPasswordEB, true},
-                     {"&IT0=", "ISWANBigPondServerEB", form.ISWANBigPondServerEB, true}})
+            .Append({{"&IU0=", FormField::ISWANBigPondAccountEB, form.ISWANBigPondAccountEB, true},
+                     {"&IW0=", FormField::ISWANBigPondPasswordEB, form.ISWANBigPondPasswordEB, true},
+                     {"&IT0=", FormField::ISWANBigPondServerEB, form.ISWANBigPondServerEB, true}})
             .Finish();
     case 7:
         return CommandBuilder(routerUrl, "/cgi-bin/prim?rc=@&rf=8000&rd=brevant&Wt=0104&lf=0037&ai=0&DF01=x")
-            .Append({{"&IU0=", "ISWANTeliaUsernameEB", form.ISWANTeliaUsernameEB, true},
-                     {"&IW0=", "ISWANTeliaPasswordEB", form.ISWANTeliaPasswordEB, true}})
+            .Append({{"&IU0=", FormField::ISWANTeliaUsernameEB, form.ISWANTeliaUsernameEB, true},
+                     {"&IW0=", FormField::ISWANTeliaPasswordEB, form.ISWANTeliaPasswordEB, true}})
             .Finish();
     default:
         return RouterCommand{};
@@ -137,19 +137,19 @@ RouterCommand BuildWanCommand(std::string_view routerUrl, int wanType, const Wan
 
 RouterCommand BuildWirelessCommand(std::string_view routerUrl, const WirelessSettingsForm& form) {
     CommandBuilder builder(routerUrl, "/cgi-bin/wlap?RC=@&rf=0010&Xf=1&KM0=x&ZW0=o&rd=brevant");
-    builder.Append(
-        {{"&ZN=", "WLANSSIDEB", form.WLANSSIDEB, true}, {"&ZC=", "WLANCHCB", form.WLANCHCB, false}});
+    builder.Append({{"&ZN=", FormField::WLANSSIDEB, form.WLANSSIDEB, true},
+                    {"&ZC=", FormField::WLANCHCB, form.WLANCHCB, false}});
     switch (form.SecurityIndex) {
     case 1:
         builder.AppendFixed("&CS=1").AppendFixed("&ZS=129").Append(
-            {{"&ZO0=", "WLANKeyEB", form.WLANKeyEB, true}});
+            {{"&ZO0=", FormField::WLANKeyEB, form.WLANKeyEB, true}});
         break;
     case 2:
         // "%23" is part of the parameter's name ("#" escaped) and is sent as it stands.
         builder.AppendFixed("&KM%23=00FF&KM4=o")
             .AppendFixed("&CS=2")
             .AppendFixed("&KM5=x")
-            .Append({{"&PK=", "WLANKeyEB", form.WLANKeyEB, true}})
+            .Append({{"&PK=", FormField::WLANKeyEB, form.WLANKeyEB, true}})
             .Wait(WpaCommandWaitMs);
         break;
     default:

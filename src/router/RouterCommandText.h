@@ -26,19 +26,52 @@ struct WirelessSettingsForm {
     std::string WLANKeyEB;
 };
 
+// The input boxes of the two forms, one value each, named as the boxes are; the wizard maps each to its
+// box. None names no box.
+enum class FormField {
+    None,
+    StaticIPEB,
+    StaticMaskEB,
+    StaticGatewayEB,
+    StaticDNS1EB,
+    StaticDNS2EB,
+    PPPoEUsernameEB,
+    PPPoEPasswordEB,
+    ISWANPPPoEServiceEB,
+    ISWANPPTPIPEB,
+    ISWANPPTPMaskEB,
+    ISWANPPTPServerIPEB,
+    ISWANPPTPAccountEB,
+    ISWANPPTPPasswordEB,
+    ISWANL2TPIPEB,
+    ISWANL2TPMaskEB,
+    ISWANL2TPGatewayEB,
+    ISWANL2TPServerIPEB,
+    ISWANL2TPAccountEB,
+    ISWANL2TPPasswordEB,
+    ISWANBigPondAccountEB,
+    ISWANBigPondPasswordEB,
+    ISWANBigPondServerEB,
+    ISWANTeliaUsernameEB,
+    ISWANTeliaPasswordEB,
+    WLANSSIDEB,
+    WLANCHCB,
+    WLANKeyEB,
+};
+
 inline constexpr std::size_t CommandCapacity = 255;
 inline constexpr std::uint32_t CommandWaitMs = 2000;
 inline constexpr std::uint32_t WpaCommandWaitMs = 25000;
 
 // A configuration command ready to send, or the reason it was not built. A command is never cut: when
 // a value does not fit its escape buffer, or the whole command would pass CommandCapacity characters,
-// nothing is built and `tooLongField` names the input box to shorten (the free-text box with the
-// longest encoded value among those that make the command too long).
+// nothing is built and `tooLongField` is the field to shorten (the free-text field with the longest
+// encoded value among those that make the command too long).
 struct RouterCommand {
     bool built = false;
     std::string text;
     std::uint32_t waitMs = CommandWaitMs;
-    std::string tooLongField;
+    FormField tooLongField = FormField::None;
 };
 
 // The internet settings command of the connection type (1 to 7); a type outside those builds nothing

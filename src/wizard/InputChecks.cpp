@@ -16,9 +16,11 @@ namespace {
 
 enum class Rule { Printable, Optional, IPv4Address, AddressOrHost };
 
-// One field of a form: its box, its rule and the row of its mark (5 pixels below the box's top).
+// One field of a form: its box, the field the router commands know it as, its rule and the row of its
+// mark (5 pixels below the box's top).
 struct FieldCheck {
     QLineEdit* box;
+    FormField field;
     Rule rule;
     int markRow;
 };
@@ -52,40 +54,40 @@ FormChecks WanFormChecks(const TMainForm& form, int wanType) {
     switch (wanType) {
     case WanTypeStaticIp:
         return {form.ISWANStaticPL,
-                {{form.StaticIPEB, Rule::IPv4Address, 100},
-                 {form.StaticMaskEB, Rule::IPv4Address, 128},
-                 {form.StaticGatewayEB, Rule::IPv4Address, 156},
-                 {form.StaticDNS1EB, Rule::IPv4Address, 184},
-                 {form.StaticDNS2EB, Rule::IPv4Address, 212}}};
+                {{form.StaticIPEB, FormField::StaticIPEB, Rule::IPv4Address, 100},
+                 {form.StaticMaskEB, FormField::StaticMaskEB, Rule::IPv4Address, 128},
+                 {form.StaticGatewayEB, FormField::StaticGatewayEB, Rule::IPv4Address, 156},
+                 {form.StaticDNS1EB, FormField::StaticDNS1EB, Rule::IPv4Address, 184},
+                 {form.StaticDNS2EB, FormField::StaticDNS2EB, Rule::IPv4Address, 212}}};
     case WanTypePppoe:
         return {form.ISWANPPPoEPL,
-                {{form.PPPoEUsernameEB, Rule::Printable, 100},
-                 {form.PPPoEPasswordEB, Rule::Printable, 128},
-                 {form.ISWANPPPoEServiceEB, Rule::Optional, 156}}};
+                {{form.PPPoEUsernameEB, FormField::PPPoEUsernameEB, Rule::Printable, 100},
+                 {form.PPPoEPasswordEB, FormField::PPPoEPasswordEB, Rule::Printable, 128},
+                 {form.ISWANPPPoEServiceEB, FormField::ISWANPPPoEServiceEB, Rule::Optional, 156}}};
     case WanTypePptp:
         return {form.ISWANPPTPPL,
-                {{form.ISWANPPTPIPEB, Rule::IPv4Address, 100},
-                 {form.ISWANPPTPMaskEB, Rule::IPv4Address, 128},
-                 {form.ISWANPPTPServerIPEB, Rule::IPv4Address, 156},
-                 {form.ISWANPPTPAccountEB, Rule::Printable, 184},
-                 {form.ISWANPPTPPasswordEB, Rule::Printable, 212}}};
+                {{form.ISWANPPTPIPEB, FormField::ISWANPPTPIPEB, Rule::IPv4Address, 100},
+                 {form.ISWANPPTPMaskEB, FormField::ISWANPPTPMaskEB, Rule::IPv4Address, 128},
+                 {form.ISWANPPTPServerIPEB, FormField::ISWANPPTPServerIPEB, Rule::IPv4Address, 156},
+                 {form.ISWANPPTPAccountEB, FormField::ISWANPPTPAccountEB, Rule::Printable, 184},
+                 {form.ISWANPPTPPasswordEB, FormField::ISWANPPTPPasswordEB, Rule::Printable, 212}}};
     case WanTypeL2tp:
         return {form.ISWANL2TPPL,
-                {{form.ISWANL2TPIPEB, Rule::IPv4Address, 85},
-                 {form.ISWANL2TPMaskEB, Rule::IPv4Address, 113},
-                 {form.ISWANL2TPGatewayEB, Rule::IPv4Address, 141},
-                 {form.ISWANL2TPServerIPEB, Rule::AddressOrHost, 169},
-                 {form.ISWANL2TPAccountEB, Rule::Printable, 197},
-                 {form.ISWANL2TPPasswordEB, Rule::Printable, 225}}};
+                {{form.ISWANL2TPIPEB, FormField::ISWANL2TPIPEB, Rule::IPv4Address, 85},
+                 {form.ISWANL2TPMaskEB, FormField::ISWANL2TPMaskEB, Rule::IPv4Address, 113},
+                 {form.ISWANL2TPGatewayEB, FormField::ISWANL2TPGatewayEB, Rule::IPv4Address, 141},
+                 {form.ISWANL2TPServerIPEB, FormField::ISWANL2TPServerIPEB, Rule::AddressOrHost, 169},
+                 {form.ISWANL2TPAccountEB, FormField::ISWANL2TPAccountEB, Rule::Printable, 197},
+                 {form.ISWANL2TPPasswordEB, FormField::ISWANL2TPPasswordEB, Rule::Printable, 225}}};
     case WanTypeBigPond:
         return {form.ISWANBigPondPL,
-                {{form.ISWANBigPondAccountEB, Rule::Printable, 100},
-                 {form.ISWANBigPondPasswordEB, Rule::Printable, 128},
-                 {form.ISWANBigPondServerEB, Rule::Optional, 156}}};
+                {{form.ISWANBigPondAccountEB, FormField::ISWANBigPondAccountEB, Rule::Printable, 100},
+                 {form.ISWANBigPondPasswordEB, FormField::ISWANBigPondPasswordEB, Rule::Printable, 128},
+                 {form.ISWANBigPondServerEB, FormField::ISWANBigPondServerEB, Rule::Optional, 156}}};
     case WanTypeTelia:
         return {form.ISWANTeliaPL,
-                {{form.ISWANTeliaUsernameEB, Rule::Printable, 100},
-                 {form.ISWANTeliaPasswordEB, Rule::Printable, 128}}};
+                {{form.ISWANTeliaUsernameEB, FormField::ISWANTeliaUsernameEB, Rule::Printable, 100},
+                 {form.ISWANTeliaPasswordEB, FormField::ISWANTeliaPasswordEB, Rule::Printable, 128}}};
     default:
         return {};
     }
@@ -134,7 +136,7 @@ bool TMainForm::ValidateWanSettings() {
     if (!command.built) {
         failed = true;
         for (const FieldCheck& check : checks.fields) {
-            if (check.box->objectName().toStdString() == command.tooLongField &&
+            if (check.field == command.tooLongField &&
                 std::find(marked.begin(), marked.end(), check.box) == marked.end()) {
                 AddInputErrorMark(checks.panel, 0, check.markRow);
             }
@@ -178,9 +180,9 @@ bool TMainForm::ValidateWirelessSettings() {
     const RouterCommand command = BuildWirelessCommand(Session().RouterUrl, WirelessFormTexts());
     if (!command.built) {
         failed = true;
-        if (command.tooLongField == "WLANSSIDEB" && !nameMarked) {
+        if (command.tooLongField == FormField::WLANSSIDEB && !nameMarked) {
             AddInputErrorMark(ISWLANPL, 0, SsidMarkRow);
-        } else if (command.tooLongField == "WLANKeyEB" && !keyMarked) {
+        } else if (command.tooLongField == FormField::WLANKeyEB && !keyMarked) {
             AddInputErrorMark(ISWLANPL, 0, KeyMarkRow);
         }
     }

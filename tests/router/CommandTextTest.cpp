@@ -35,7 +35,7 @@ TEST(BuildWanCommand, EveryConnectionTypeByteForByte) {
         const RouterCommand command = BuildWanCommand(kRouter, type, FilledWanForm());
         EXPECT_FALSE(command.built);
         EXPECT_EQ(command.text, "");
-        EXPECT_EQ(command.tooLongField, "");
+        EXPECT_EQ(command.tooLongField, FormField::None);
     }
 }
 
@@ -74,7 +74,7 @@ TEST(RouterCommand, TooLongIsRefusedWholeAndNamesTheBoxToShorten) {
     RouterCommand command = BuildWanCommand(kRouter, 3, form);
     EXPECT_FALSE(command.built);
     EXPECT_EQ(command.text, "");
-    EXPECT_EQ(command.tooLongField, "PPPoEPasswordEB");
+    EXPECT_EQ(command.tooLongField, FormField::PPPoEPasswordEB);
 
     // Each value fits its buffer, together they pass 255 characters.
     form = FilledWanForm();
@@ -82,7 +82,7 @@ TEST(RouterCommand, TooLongIsRefusedWholeAndNamesTheBoxToShorten) {
     form.PPPoEPasswordEB = std::string(40, '%');
     command = BuildWanCommand(kRouter, 3, form);
     EXPECT_FALSE(command.built);
-    EXPECT_EQ(command.tooLongField, "PPPoEPasswordEB");
+    EXPECT_EQ(command.tooLongField, FormField::PPPoEPasswordEB);
 
     form.PPPoEPasswordEB = std::string(20, '%');
     command = BuildWanCommand(kRouter, 3, form);
@@ -92,7 +92,46 @@ TEST(RouterCommand, TooLongIsRefusedWholeAndNamesTheBoxToShorten) {
     const RouterCommand wireless =
         BuildWirelessCommand(kRouter, {std::string(32, ' '), "6", 2, std::string(63, '=')});
     EXPECT_FALSE(wireless.built);
-    EXPECT_EQ(wireless.tooLongField, "WLANKeyEB");
+    EXPECT_EQ(wireless.tooLongField, FormField::WLANKeyEB);
+    EXPECT_EQ(BuildWirelessCommand(kRouter, {"n", "6", 2, "k"}).tooLongField, FormField::None);
+}
+
+// Every free-text field of every command names itself when its value alone does not fit: the wizard
+// marks the box it maps that field to.
+TEST(RouterCommand, EachFreeTextFieldNamesItselfWhenItsValueDoesNotFit) {
+    const std::string tooLong(43, '&'); // 129 characters escaped, over the value buffer's 127
+    const struct {
+        int type;
+        std::string WanSettingsForm::*box;
+        FormField field;
+    } wanCases[] = {
+        {3, &WanSettingsForm::PPPoEUsernameEB, FormField::PPPoEUsernameEB},
+        {3, &WanSettingsForm::PPPoEPasswordEB, FormField::PPPoEPasswordEB},
+        {3, &WanSettingsForm::ISWANPPPoEServiceEB, FormField::ISWANPPPoEServiceEB},
+        {4, &WanSettingsForm::ISWANPPTPAccountEB, FormField::ISWANPPTPAccountEB},
+        {4, &WanSettingsForm::ISWANPPTPPasswordEB, FormField::ISWANPPTPPasswordEB},
+        {5, &WanSettingsForm::ISWANL2TPAccountEB, FormField::ISWANL2TPAccountEB},
+        {5, &WanSettingsForm::ISWANL2TPPasswordEB, FormField::ISWANL2TPPasswordEB},
+        {6, &WanSettingsForm::ISWANBigPondAccountEB, FormField::ISWANBigPondAccountEB},
+        {6, &WanSettingsForm::ISWANBigPondPasswordEB, FormField::ISWANBigPondPasswordEB},
+        {6, &WanSettingsForm::ISWANBigPondServerEB, FormField::ISWANBigPondServerEB},
+        {7, &WanSettingsForm::ISWANTeliaUsernameEB, FormField::ISWANTeliaUsernameEB},
+        {7, &WanSettingsForm::ISWANTeliaPasswordEB, FormField::ISWANTeliaPasswordEB},
+    };
+    for (const auto& row : wanCases) {
+        WanSettingsForm form = FilledWanForm();
+        form.*row.box = tooLong;
+        const RouterCommand command = BuildWanCommand(kRouter, row.type, form);
+        EXPECT_FALSE(command.built) << static_cast<int>(row.field);
+        EXPECT_EQ(command.tooLongField, row.field);
+    }
+
+    const RouterCommand name = BuildWirelessCommand(kRouter, {tooLong, "6", 1, "12345"});
+    EXPECT_FALSE(name.built);
+    EXPECT_EQ(name.tooLongField, FormField::WLANSSIDEB);
+    const RouterCommand wepKey = BuildWirelessCommand(kRouter, {"n", "6", 1, tooLong});
+    EXPECT_FALSE(wepKey.built);
+    EXPECT_EQ(wepKey.tooLongField, FormField::WLANKeyEB);
 }
 
 } // namespace
