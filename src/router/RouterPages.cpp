@@ -86,6 +86,23 @@ bool Fail(bool& pageErrorPending, int code) {
     return false;
 }
 
+// The codes of a state read: no answer, and an answer that says the internet side is down.
+struct StateCodes {
+    int silent;
+    int down;
+};
+
+// The outcome of a state read on the page (nothing: no answer), with the page's flag and codes.
+bool CheckWanState(const std::optional<std::string>& page, bool& pageErrorPending, StateCodes codes) {
+    if (!page) {
+        return Fail(pageErrorPending, codes.silent);
+    }
+    if (HoldsWanDownMarker(*page)) {
+        return Fail(pageErrorPending, codes.down);
+    }
+    return true;
+}
+
 } // namespace
 
 bool RunRouterRequest(RequestGroup group, std::string_view url, std::string_view password,
@@ -108,28 +125,23 @@ bool ProbeLogin(std::string_view url, std::string_view password) {
     return true;
 }
 
+std::optional<std::string> ReadStatePage(RequestGroup group, std::string_view url, std::string_view password,
+                                         std::uint32_t waitMs) {
+    std::string page;
+    if (!RunRouterRequest(group, PageUrl(url, kStatePage), password, waitMs, &page)) {
+        return std::nullopt;
+    }
+    return page;
+}
+
 bool ReadRouterState(std::string_view url, std::string_view password) {
-    std::string answer;
-    if (!RunRouterRequest(RequestGroup::Detection, PageUrl(url, kStatePage), password, RouterStateWaitMs,
-                          &answer)) {
-        return Fail(Session().InstallDeviceErrorPending, 10090);
-    }
-    if (HoldsWanDownMarker(answer)) {
-        return Fail(Session().InstallDeviceErrorPending, 10040);
-    }
-    return true;
+    return CheckWanState(ReadStatePage(RequestGroup::Detection, url, password, RouterStateWaitMs),
+                         Session().InstallDeviceErrorPending, {10090, 10040});
 }
 
 bool ReadWanState(std::string_view url, std::string_view password) {
-    std::string answer;
-    if (!RunRouterRequest(RequestGroup::NetworkStatus, PageUrl(url, kStatePage), password, WanStateWaitMs,
-                          &answer)) {
-        return Fail(Session().NetworkStatusErrorPending, 12000);
-    }
-    if (HoldsWanDownMarker(answer)) {
-        return Fail(Session().NetworkStatusErrorPending, 12020);
-    }
-    return true;
+    return CheckWanState(ReadStatePage(RequestGroup::NetworkStatus, url, password, WanStateWaitMs),
+                         Session().NetworkStatusErrorPending, {12000, 12020});
 }
 
 bool ReadWanAddresses(std::string_view url, std::string_view password, std::string& gateway,

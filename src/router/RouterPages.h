@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,11 @@ enum class RequestGroup { Detection, ConnectionType, Settings, NetworkStatus };
 // answer into `answer` (when given) on success, stop the worker. True when the router answered 200.
 bool RunRouterRequest(RequestGroup group, std::string_view url, std::string_view password,
                       std::uint32_t waitMs, std::string* answer = nullptr);
+
+// The router's state page in the group, waited for `waitMs` in full: the page when the router answered
+// 200, nothing otherwise. Sets no code; each caller keeps its own wait, group and codes.
+std::optional<std::string> ReadStatePage(RequestGroup group, std::string_view url, std::string_view password,
+                                         std::uint32_t waitMs);
 
 // The router's start page: the test of the administrator password (10030 when refused).
 bool ProbeLogin(std::string_view url, std::string_view password);

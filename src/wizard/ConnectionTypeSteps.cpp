@@ -12,12 +12,11 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <string_view>
 
 namespace {
 
-constexpr std::string_view StatePage = "/brevant.htm?rc=&rf=0004";
 // The router needs this long to answer its state page; a later answer is not waited for.
 constexpr std::uint32_t DetectionWaitMs = 1500;
 
@@ -39,12 +38,12 @@ void TMainForm::DetectWanType() {
     SessionState& session = Session();
     // PPPoE unless the router says otherwise in time; no answer is not an error here.
     session.WanType = WanTypePppoe;
-    std::string answer;
-    if (!RunRouterRequest(RequestGroup::ConnectionType, session.RouterUrl + std::string(StatePage),
-                          session.AdminPassword, DetectionWaitMs, &answer)) {
+    std::optional<std::string> page = ReadStatePage(RequestGroup::ConnectionType, session.RouterUrl,
+                                                    session.AdminPassword, DetectionWaitMs);
+    if (!page) {
         return;
     }
-    ResponseBuffer = std::move(answer);
+    ResponseBuffer = std::move(*page);
     switch (FindStateMarker(ResponseBuffer)) {
     case StateMarker::Unrecognised: {
         // The router cannot tell: a VPN profile of the PC's suggests the provider's kind.
