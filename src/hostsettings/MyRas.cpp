@@ -111,6 +111,25 @@ std::optional<EntryKind> VpnKind(int kind) {
     }
 }
 
+// The one look-up of the phonebook: the user name and, when asked for, the service name or server of
+// the first entry of the kind. Both are emptied first.
+bool FindEntry(const std::vector<std::string>& paths, EntryKind kind, std::string& userName,
+               std::string* serviceOrServer) {
+    userName.clear();
+    if (serviceOrServer != nullptr) {
+        serviceOrServer->clear();
+    }
+    auto entry = FirstEntry(paths, kind);
+    if (!entry) {
+        return false;
+    }
+    userName = std::move(entry->userName);
+    if (serviceOrServer != nullptr) {
+        *serviceOrServer = std::move(entry->serviceOrServer);
+    }
+    return true;
+}
+
 } // namespace
 
 bool CMyRas::LoadEntryNames() {
@@ -134,15 +153,7 @@ bool CMyRas::LoadEntryNames() {
 }
 
 bool CMyRas::FindPppoeEntry(std::string& userName, std::string& serviceName) {
-    userName.clear();
-    serviceName.clear();
-    auto entry = FirstEntry(entryPaths_, EntryKind::Pppoe);
-    if (!entry) {
-        return false;
-    }
-    userName = std::move(entry->userName);
-    serviceName = std::move(entry->serviceOrServer);
-    return true;
+    return FindEntry(entryPaths_, EntryKind::Pppoe, userName, &serviceName);
 }
 
 bool CMyRas::HasVpnEntry(int kind) {
@@ -151,25 +162,11 @@ bool CMyRas::HasVpnEntry(int kind) {
 }
 
 bool CMyRas::FindPptpEntry(std::string& userName) {
-    userName.clear();
-    auto entry = FirstEntry(entryPaths_, EntryKind::Pptp);
-    if (!entry) {
-        return false;
-    }
-    userName = std::move(entry->userName);
-    return true;
+    return FindEntry(entryPaths_, EntryKind::Pptp, userName, nullptr);
 }
 
 bool CMyRas::FindL2tpEntry(std::string& userName, std::string& server) {
-    userName.clear();
-    server.clear();
-    auto entry = FirstEntry(entryPaths_, EntryKind::L2tp);
-    if (!entry) {
-        return false;
-    }
-    userName = std::move(entry->userName);
-    server = std::move(entry->serviceOrServer);
-    return true;
+    return FindEntry(entryPaths_, EntryKind::L2tp, userName, &server);
 }
 
 CMyRas& Phonebook() {
