@@ -13,31 +13,45 @@
 #include <QRadioButton>
 
 void TMainForm::ConnectFormHandlers() {
-    const auto onClick = [this](TClickLabel* label, void (TMainForm::*handler)()) {
-        connect(label, &TClickLabel::Clicked, this, Guarded([this, handler] { (this->*handler)(); }));
+    using Handler = void (TMainForm::*)();
+    // The words beside the radio buttons: a click on them runs their handler.
+    const struct {
+        TClickLabel* label;
+        Handler handler;
+    } labels[] = {
+        {ISSelectDynamicLbl, &TMainForm::ISSelectDynamicLblClick},
+        {ISSelectStaticLbl, &TMainForm::ISSelectStaticLblClick},
+        {ISSelectPPPoELbl, &TMainForm::ISSelectPPPoELblClick},
+        {ISSelectOtherLbl, &TMainForm::ISSelectOtherLblClick},
+        {ISSelectPPTPLbl, &TMainForm::ISSelectPPTPLblClick},
+        {ISSelectL2TPLbl, &TMainForm::ISSelectL2TPLblClick},
+        {ISSelectBigPondLbl, &TMainForm::ISSelectBigPondLblClick},
+        {ISSelectTeliaLbl, &TMainForm::ISSelectTeliaLblClick},
+        {ISWANL2TPDHCPLbl, &TMainForm::ISWANL2TPDHCPLblClick},
+        {ISWANL2TPStaticIPLbl, &TMainForm::ISWANL2TPStaticIPLblClick},
     };
+    for (const auto& row : labels) {
+        const Handler handler = row.handler;
+        connect(row.label, &TClickLabel::Clicked, this, Guarded([this, handler] { (this->*handler)(); }));
+    }
+
     // A radio button's handler runs when it becomes checked, by the mouse or by its words; checking
     // one that is checked already runs nothing.
-    const auto onChecked = [this](QRadioButton* radio, void (TMainForm::*handler)()) {
-        connect(radio, &QRadioButton::toggled, this, Guarded([this, handler](bool checked) {
+    const struct {
+        QRadioButton* radio;
+        Handler handler;
+    } radios[] = {
+        {ISWANL2TPDHCPRB, &TMainForm::ISWANL2TPDHCPRBClick},
+        {ISWANL2TPStaticIPRB, &TMainForm::ISWANL2TPStaticIPRBClick},
+    };
+    for (const auto& row : radios) {
+        const Handler handler = row.handler;
+        connect(row.radio, &QRadioButton::toggled, this, Guarded([this, handler](bool checked) {
                     if (checked) {
                         (this->*handler)();
                     }
                 }));
-    };
-
-    onClick(ISSelectDynamicLbl, &TMainForm::ISSelectDynamicLblClick);
-    onClick(ISSelectStaticLbl, &TMainForm::ISSelectStaticLblClick);
-    onClick(ISSelectPPPoELbl, &TMainForm::ISSelectPPPoELblClick);
-    onClick(ISSelectOtherLbl, &TMainForm::ISSelectOtherLblClick);
-    onClick(ISSelectPPTPLbl, &TMainForm::ISSelectPPTPLblClick);
-    onClick(ISSelectL2TPLbl, &TMainForm::ISSelectL2TPLblClick);
-    onClick(ISSelectBigPondLbl, &TMainForm::ISSelectBigPondLblClick);
-    onClick(ISSelectTeliaLbl, &TMainForm::ISSelectTeliaLblClick);
-    onClick(ISWANL2TPDHCPLbl, &TMainForm::ISWANL2TPDHCPLblClick);
-    onClick(ISWANL2TPStaticIPLbl, &TMainForm::ISWANL2TPStaticIPLblClick);
-    onChecked(ISWANL2TPDHCPRB, &TMainForm::ISWANL2TPDHCPRBClick);
-    onChecked(ISWANL2TPStaticIPRB, &TMainForm::ISWANL2TPStaticIPRBClick);
+    }
 
     // Only a user's pick of a security entry counts, not the list being rebuilt.
     connect(WLANSecurityCB, &QComboBox::activated, this, Guarded([this](int) { WLANSecurityCBSelect(); }));

@@ -206,38 +206,48 @@ void TMainForm::CloseProxyDialog() {
 }
 
 void TMainForm::ConnectHandlers() {
-    const auto onClick = [this](TPictureControl* control, void (TMainForm::*handler)()) {
-        connect(control, &TPictureControl::Clicked, this, Guarded([this, handler] { (this->*handler)(); }));
+    using Handler = void (TMainForm::*)();
+    // The picture controls with handlers: what a click runs (none for the backgrounds) and what a
+    // mouse move over the control runs.
+    const struct {
+        TPictureControl* control;
+        Handler click;
+        Handler move;
+    } handlers[] = {
+        {InstallDeviceNextBtnIB, &TMainForm::InstallDeviceNextBtnIBClick,
+         &TMainForm::InstallDeviceNextBtnIBMouseMove},
+        {InstallDeviceBackBtnIB, &TMainForm::InstallDeviceBackBtnIBClick,
+         &TMainForm::InstallDeviceBackBtnIBMouseMove},
+        {InstallDeviceExitBtnIB, &TMainForm::InstallDeviceExitBtnIBClick,
+         &TMainForm::InstallDeviceExitBtnIBMouseMove},
+        {InternetSettingNextBtnIB, &TMainForm::InternetSettingNextBtnIBClick,
+         &TMainForm::InternetSettingNextBtnIBMouseMove},
+        {InternetSettingBackBtnIB, &TMainForm::InternetSettingBackBtnIBClick,
+         &TMainForm::InternetSettingBackBtnIBMouseMove},
+        {InternetSettingExitBtnIB, &TMainForm::InternetSettingExitBtnIBClick,
+         &TMainForm::InternetSettingExitBtnIBMouseMove},
+        {NetworkStatusNextBtnIB, &TMainForm::NetworkStatusNextBtnIBClick,
+         &TMainForm::NetworkStatusNextBtnIBMouseMove},
+        {NetworkStatusBackBtnIB, &TMainForm::NetworkStatusBackBtnIBClick,
+         &TMainForm::NetworkStatusBackBtnIBMouseMove},
+        {NetworkStatusExitBtnIB, &TMainForm::NetworkStatusExitBtnIBClick,
+         &TMainForm::NetworkStatusExitBtnIBMouseMove},
+        {NetworkStatusStep2ImgIB, &TMainForm::NetworkStatusStep2ImgIBClick,
+         &TMainForm::NetworkStatusStep2ImgIBMouseMove},
+        {InstallDeviceBG0IB, nullptr, &TMainForm::InstallDeviceBG0IBMouseMove},
+        {InternetSettingBG0IB, nullptr, &TMainForm::InternetSettingBG0IBMouseMove},
+        {NetworkStatusBG0IB, nullptr, &TMainForm::NetworkStatusBG0IBMouseMove},
     };
-    const auto onMove = [this](TPictureControl* control, void (TMainForm::*handler)()) {
-        connect(control, &TPictureControl::MouseMoved, this,
-                Guarded([this, handler](QPoint, QPoint) { (this->*handler)(); }));
-    };
-
-    onClick(InstallDeviceNextBtnIB, &TMainForm::InstallDeviceNextBtnIBClick);
-    onClick(InstallDeviceBackBtnIB, &TMainForm::InstallDeviceBackBtnIBClick);
-    onClick(InstallDeviceExitBtnIB, &TMainForm::InstallDeviceExitBtnIBClick);
-    onClick(InternetSettingNextBtnIB, &TMainForm::InternetSettingNextBtnIBClick);
-    onClick(InternetSettingBackBtnIB, &TMainForm::InternetSettingBackBtnIBClick);
-    onClick(InternetSettingExitBtnIB, &TMainForm::InternetSettingExitBtnIBClick);
-    onClick(NetworkStatusNextBtnIB, &TMainForm::NetworkStatusNextBtnIBClick);
-    onClick(NetworkStatusBackBtnIB, &TMainForm::NetworkStatusBackBtnIBClick);
-    onClick(NetworkStatusExitBtnIB, &TMainForm::NetworkStatusExitBtnIBClick);
-    onClick(NetworkStatusStep2ImgIB, &TMainForm::NetworkStatusStep2ImgIBClick);
-
-    onMove(InstallDeviceNextBtnIB, &TMainForm::InstallDeviceNextBtnIBMouseMove);
-    onMove(InstallDeviceBackBtnIB, &TMainForm::InstallDeviceBackBtnIBMouseMove);
-    onMove(InstallDeviceExitBtnIB, &TMainForm::InstallDeviceExitBtnIBMouseMove);
-    onMove(InternetSettingNextBtnIB, &TMainForm::InternetSettingNextBtnIBMouseMove);
-    onMove(InternetSettingBackBtnIB, &TMainForm::InternetSettingBackBtnIBMouseMove);
-    onMove(InternetSettingExitBtnIB, &TMainForm::InternetSettingExitBtnIBMouseMove);
-    onMove(NetworkStatusNextBtnIB, &TMainForm::NetworkStatusNextBtnIBMouseMove);
-    onMove(NetworkStatusBackBtnIB, &TMainForm::NetworkStatusBackBtnIBMouseMove);
-    onMove(NetworkStatusExitBtnIB, &TMainForm::NetworkStatusExitBtnIBMouseMove);
-    onMove(NetworkStatusStep2ImgIB, &TMainForm::NetworkStatusStep2ImgIBMouseMove);
-    onMove(InstallDeviceBG0IB, &TMainForm::InstallDeviceBG0IBMouseMove);
-    onMove(InternetSettingBG0IB, &TMainForm::InternetSettingBG0IBMouseMove);
-    onMove(NetworkStatusBG0IB, &TMainForm::NetworkStatusBG0IBMouseMove);
+    for (const auto& row : handlers) {
+        const Handler onClick = row.click;
+        const Handler onMove = row.move;
+        if (onClick != nullptr) {
+            connect(row.control, &TPictureControl::Clicked, this,
+                    Guarded([this, onClick] { (this->*onClick)(); }));
+        }
+        connect(row.control, &TPictureControl::MouseMoved, this,
+                Guarded([this, onMove](QPoint, QPoint) { (this->*onMove)(); }));
+    }
     ConnectFormHandlers();
 }
 
