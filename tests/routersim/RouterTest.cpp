@@ -74,6 +74,48 @@ TEST(StatePage, ModeFollowsTheInternetCommandUnlessTheLinkIsDown) {
     }
 }
 
+// Each mode's name in the options, its words on the state page and its connection type on the network
+// page, as a user of the simulator reads them.
+TEST(WanModes, EachModeIsNamedAndShownAsItsOwn) {
+    const struct {
+        QString name;
+        WanMode mode;
+        QByteArray stateWords;
+        QByteArray connectionType;
+    } cases[] = {
+        {u"dynamic"_s, WanMode::Dynamic, "Internet: Connected (dynamic address)",
+         "Connection Type=Dynamic IP<BR>"},
+        {u"pppoe"_s, WanMode::Pppoe, "Internet: Connected (PPPoE)", "Connection Type=PPPoE<BR>"},
+        {u"unknown"_s, WanMode::Unknown, "Internet: Connection type not recognised",
+         "Connection Type=Unknown<BR>"},
+        {u"down"_s, WanMode::Down, "Internet: Cable not connected", "Connection Type=Not connected<BR>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        Settings settings;
+        settings.wanMode = WanMode::Pppoe == c.mode ? WanMode::Dynamic : WanMode::Pppoe;
+        EXPECT_EQ(applyOption(settings, u"wan-mode", c.name), std::nullopt);
+        EXPECT_EQ(settings.wanMode, c.mode);
+        EXPECT_EQ(wanModeName(c.mode), c.name);
+        RouterState state;
+        EXPECT_TRUE(respond(request("/brevant.htm?rf=0004"), settings, state).bytes.contains(c.stateWords));
+        EXPECT_TRUE(
+            respond(request("/brevant.htm?rf=0020"), settings, state).bytes.contains(c.connectionType));
+    }
+
+    // A name that is no mode's leaves the setting as it was and lists the modes.
+    Settings settings;
+    settings.wanMode = WanMode::Down;
+    const std::optional<QString> error = applyOption(settings, u"wan-mode", u"fast");
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains(u"dynamic, pppoe, unknown or down")) << error->toStdString();
+    EXPECT_EQ(settings.wanMode, WanMode::Down);
+    const OptionInfo* option = findOption(u"wan-mode");
+    ASSERT_NE(option, nullptr);
+    EXPECT_TRUE(option->description.contains(u"dynamic, pppoe, unknown or down (default dynamic)"))
+        << option->description.toStdString();
+}
+
 TEST(NetworkPage, ShowsAddressesOnceTheInternetIsSet) {
     Settings settings;
     settings.wanGateway = u"10.2.0.1"_s;

@@ -96,7 +96,8 @@ const QList<OptionInfo>& optionTable() {
          true},
         {u"no-udp"_s, QString(), u"Do not listen on UDP at all."_s, true, true},
         {u"wan-mode"_s, u"MODE"_s,
-         u"Internet connection the router detects: dynamic, pppoe, unknown or down (default dynamic)."_s,
+         u"Internet connection the router detects: %1 (default %2)."_s.arg(wanModeNameList(),
+                                                                           wanModeName(Settings().wanMode)),
          false, true},
         {u"channels"_s, u"HEX"_s, u"Wireless channel mask in hex (default 1FFF)."_s, false, true},
         {u"wan-gateway"_s, u"ADDR"_s,
@@ -129,20 +130,6 @@ const OptionInfo* findOption(QStringView name) {
         }
     }
     return nullptr;
-}
-
-QString wanModeName(WanMode mode) {
-    switch (mode) {
-    case WanMode::Dynamic:
-        return u"dynamic"_s;
-    case WanMode::Pppoe:
-        return u"pppoe"_s;
-    case WanMode::Unknown:
-        return u"unknown"_s;
-    case WanMode::Down:
-        return u"down"_s;
-    }
-    return {};
 }
 
 std::optional<Fault> parseFault(QStringView text, QString* error) {
@@ -259,13 +246,11 @@ std::optional<QString> applyOption(Settings& settings, QStringView name, QString
         }
         settings.scenarioPath = value.toString();
     } else if (name == u"wan-mode") {
-        static const QList<WanMode> modes{WanMode::Dynamic, WanMode::Pppoe, WanMode::Unknown, WanMode::Down};
-        const auto found = std::find_if(modes.begin(), modes.end(),
-                                        [&](WanMode mode) { return wanModeName(mode) == value; });
-        if (found == modes.end()) {
-            return bad(u"expected dynamic, pppoe, unknown or down"_s);
+        const std::optional<WanMode> mode = wanModeNamed(value);
+        if (!mode) {
+            return bad(u"expected "_s + wanModeNameList());
         }
-        settings.wanMode = *found;
+        settings.wanMode = *mode;
     } else if (name == u"channels") {
         if (!isHexMask(value)) {
             return bad(u"expected a channel mask of 1 to 8 hex digits"_s);

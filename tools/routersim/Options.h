@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WanModes.h"
+
 #include <QHostAddress>
 #include <QList>
 #include <QString>
@@ -10,8 +12,6 @@
 // scenario file both come here, option by option. No I/O here.
 
 namespace routersim {
-
-enum class WanMode { Dynamic, Pppoe, Unknown, Down };
 
 enum class FaultKind { Delay, Hang, GarbageStatus, Oversized, Unauthorized, UdpSilent };
 
@@ -84,7 +84,5 @@ struct ActiveFaults {
     bool udpSilent = false;
 };
 ActiveFaults activeFaults(const QList<Fault>& faults, QStringView path);
-
-QString wanModeName(WanMode mode);
 
 } // namespace routersim

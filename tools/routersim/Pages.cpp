@@ -35,29 +35,11 @@ QByteArray startPage() {
 }
 
 QByteArray statePage(WanMode mode) {
-    QByteArray marker;
-    QByteArray text;
-    switch (mode) {
-    case WanMode::Dynamic:
-        marker = "1,000"_ba;
-        text = "Connected (dynamic address)"_ba;
-        break;
-    case WanMode::Pppoe:
-        marker = "2,000"_ba;
-        text = "Connected (PPPoE)"_ba;
-        break;
-    case WanMode::Unknown:
-        marker = "-1,000"_ba;
-        text = "Connection type not recognised"_ba;
-        break;
-    case WanMode::Down:
-        marker = ",0000"_ba;
-        text = "Cable not connected"_ba;
-        break;
-    }
+    const WanModeRow& row = wanModeRow(mode);
     return page("Orvane Brevant - Status"_ba,
-                "<script type=\"text/javascript\">\nvar wan_state=\""_ba + marker + "\";\n</script>\n"_ba,
-                "<h1>Status</h1>\n<p>Internet: "_ba + text + "</p>\n"_ba);
+                "<script type=\"text/javascript\">\nvar wan_state=\""_ba + row.stateMarker.toByteArray() +
+                    "\";\n</script>\n"_ba,
+                "<h1>Status</h1>\n<p>Internet: "_ba + row.stateText.toByteArray() + "</p>\n"_ba);
 }
 
 QByteArray networkPage(const QString& connectionType, const QString& gateway, const QString& dns) {

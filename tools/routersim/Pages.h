@@ -12,8 +12,8 @@ namespace routersim {
 
 QByteArray startPage();
 
-// The state page: wan_state="1,000" (dynamic), "2,000" (PPPoE), "-1,000" (unknown) or ",0000"
-// (link down), and no other mode's marker.
+// The state page: wan_state set to its mode's marker from the table of modes (WanModes.h), and no
+// other mode's marker.
 QByteArray statePage(WanMode mode);
 
 // The network page with "Gateway=<gateway><BR>" and "Domain Name Server=<dns><BR>".

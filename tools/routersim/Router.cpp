@@ -14,20 +14,6 @@ bool isCommand(QStringView path) {
     return path == u"/cgi-bin/prim" || path == u"/cgi-bin/wlap" || path == u"/cgi-bin/rebo";
 }
 
-QString connectionTypeText(WanMode mode) {
-    switch (mode) {
-    case WanMode::Dynamic:
-        return u"Dynamic IP"_s;
-    case WanMode::Pppoe:
-        return u"PPPoE"_s;
-    case WanMode::Unknown:
-        return u"Unknown"_s;
-    case WanMode::Down:
-        return u"Not connected"_s;
-    }
-    return {};
-}
-
 // The page for an authenticated GET, and its status.
 std::pair<int, QByteArray> pageFor(const HttpRequest& request, const Settings& settings, RouterState& state) {
     const QString& path = request.path;
@@ -43,7 +29,8 @@ std::pair<int, QByteArray> pageFor(const HttpRequest& request, const Settings& s
         if (rf == u"0020"_s) {
             const bool configured = state.internetConfigured();
             const QString none = u"0.0.0.0"_s;
-            return {200, networkPage(connectionTypeText(mode), configured ? settings.wanGateway : none,
+            return {200, networkPage(wanModeRow(mode).connectionType.toString(),
+                                     configured ? settings.wanGateway : none,
                                      configured ? settings.wanDns : none)};
         }
         return {404, errorPage(404)};
