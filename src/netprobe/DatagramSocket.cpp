@@ -22,6 +22,9 @@ int OpenBroadcastSocket(const std::string& interfaceName) {
     if (socket < 0) {
         return -1;
     }
+    // Both options are needed: without the first a broadcast is refused, without the second the
+    // datagrams would go out on, and be taken from, whichever adapter the system picks. A socket
+    // that lacks either is closed, and the caller goes on as without an answer.
     const int on = 1;
     bool ok = ::setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
     if (ok && !interfaceName.empty()) {

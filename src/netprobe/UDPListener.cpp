@@ -31,6 +31,9 @@ bool CUDPListener::Open(std::uint16_t port) {
     local.sin_family = AF_INET;
     local.sin_port = htons(port);
     local.sin_addr.s_addr = htonl(INADDR_ANY);
+    // The port is shared with the system's own DHCP client, which may hold it with the same option: a
+    // listener without the option could hold the port alone and keep that client from binding it, so
+    // it is not opened (the probe then finds no server, as without an answer).
     if (::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
         ::bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         ::close(socket);

@@ -32,15 +32,40 @@ std::uint16_t NextIdentifier() {
     return static_cast<std::uint16_t>((static_cast<unsigned>(::getpid()) ^ (count * 0x9e37u)) & 0xffffu);
 }
 
+// Asks the system to queue the error reports about a datagram socket's requests (destination
+// unreachable, time exceeded) on its error queue; without this it drops them. Not needed for a right
+// outcome: without the reports an echo that cannot arrive ends when its wait is over instead of at the
+// report, with the same outcome (no reply). So a failure is not fatal; the socket is only a last choice.
+bool AskForErrorReports(int socket) {
+    const int on = 1;
+    return ::setsockopt(socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on) == 0;
+}
+
+// A raw socket sees all ICMP traffic of the host; the filter lets through only the kinds of message
+// that can answer an echo. ReadRawAnswer checks the source, identifier and sequence number of every
+// packet itself, so without the filter the socket gives the same outcomes and only wakes for more
+// traffic: a failure is not fatal, and the socket is used all the same.
+bool FilterRawTraffic(int socket) {
+    icmp_filter filter{};
+    filter.data = ~((1U << ICMP_ECHOREPLY) | (1U << ICMP_DEST_UNREACH) | (1U << ICMP_TIME_EXCEEDED));
+    return ::setsockopt(socket, SOL_RAW, ICMP_FILTER, &filter, sizeof filter) == 0;
+}
+
 class LinuxEchoSocket final : public EchoSocket {
 public:
-    LinuxEchoSocket(int socket, EchoSocketKind kind)
-        : m_socket(socket), m_kind(kind), m_identifier(NextIdentifier()), m_buffer(ReceiveCapacity) {}
+    LinuxEchoSocket(int socket, EchoSocketKind kind, bool errorReports)
+        : m_socket(socket), m_kind(kind), m_errorReports(errorReports), m_identifier(NextIdentifier()),
+          m_buffer(ReceiveCapacity) {}
     ~LinuxEchoSocket() override { ::close(m_socket); }
     LinuxEchoSocket(const LinuxEchoSocket&) = delete;
     LinuxEchoSocket& operator=(const LinuxEchoSocket&) = delete;
 
     EchoSocketKind Kind() const override { return m_kind; }
+
+    // Whether a request that cannot arrive is reported before the wait is over: always for a raw
+    // socket, which reads the reports as ordinary traffic; for a datagram socket when it has asked for
+    // them.
+    bool ReportsErrors() const { return m_kind == EchoSocketKind::Raw || m_errorReports; }
 
     EchoOutcome Echo(std::uint32_t target, std::span<const std::uint8_t> payload, std::uint8_t timeToLive,
                      std::uint8_t typeOfService, std::chrono::milliseconds timeout) override {
@@ -78,6 +103,8 @@ private:
                      std::uint8_t typeOfService) {
         const int ttl = timeToLive;
         const int tos = typeOfService;
+        // The request goes out with the time to live and type of service asked for, or not at all: a
+        // request with the system's own values would test another path. Reported as not sent.
         if (::setsockopt(m_socket, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0 ||
             ::setsockopt(m_socket, IPPROTO_IP, IP_TOS, &tos, sizeof tos) != 0) {
             return false;
@@ -150,43 +177,53 @@ private:
                 }
             }
         }
+        // Reading the pending error clears it; when the read fails there is nothing to clear, and the
+        // reports above stand either way.
         int pending = 0;
         socklen_t pendingLength = sizeof pending;
-        ::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &pending, &pendingLength);
+        static_cast<void>(::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &pending, &pendingLength));
         return result;
     }
 
     int m_socket;
     EchoSocketKind m_kind;
+    bool m_errorReports;
     std::uint16_t m_identifier;
     std::uint16_t m_sequence = 0;
     std::vector<std::uint8_t> m_buffer;
 };
 
-} // namespace
-
-std::unique_ptr<EchoSocket> OpenEchoSocket(EchoSocketKind kind) {
+std::unique_ptr<LinuxEchoSocket> OpenLinuxEchoSocket(EchoSocketKind kind) {
     const int type = kind == EchoSocketKind::Datagram ? SOCK_DGRAM : SOCK_RAW;
     const int socket = ::socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (socket < 0) {
         return nullptr;
     }
+    bool errorReports = false;
     if (kind == EchoSocketKind::Datagram) {
-        // Error reports about the requests (destination unreachable) arrive on the error queue.
-        const int on = 1;
-        ::setsockopt(socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
+        errorReports = AskForErrorReports(socket);
     } else {
-        // A raw socket sees all ICMP traffic of the host; let through only what can answer an echo.
-        icmp_filter filter{};
-        filter.data = ~((1U << ICMP_ECHOREPLY) | (1U << ICMP_DEST_UNREACH) | (1U << ICMP_TIME_EXCEEDED));
-        ::setsockopt(socket, SOL_RAW, ICMP_FILTER, &filter, sizeof filter);
+        // Filtered or not, the socket gives the same outcomes (see FilterRawTraffic): used either way.
+        static_cast<void>(FilterRawTraffic(socket));
     }
-    return std::make_unique<LinuxEchoSocket>(socket, kind);
+    return std::make_unique<LinuxEchoSocket>(socket, kind, errorReports);
+}
+
+} // namespace
+
+std::unique_ptr<EchoSocket> OpenEchoSocket(EchoSocketKind kind) {
+    return OpenLinuxEchoSocket(kind);
 }
 
 std::unique_ptr<EchoSocket> OpenEchoSocket() {
-    if (auto datagram = OpenEchoSocket(EchoSocketKind::Datagram)) {
+    auto datagram = OpenLinuxEchoSocket(EchoSocketKind::Datagram);
+    if (datagram && datagram->ReportsErrors()) {
         return datagram;
     }
-    return OpenEchoSocket(EchoSocketKind::Raw);
+    // A datagram socket without error reports waits out every echo that cannot arrive: a raw socket,
+    // where the system allows one, is taken in its place; else that datagram socket still pings.
+    if (auto raw = OpenLinuxEchoSocket(EchoSocketKind::Raw)) {
+        return raw;
+    }
+    return datagram;
 }
