@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <arpa/inet.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <string>
@@ -27,7 +28,17 @@ quint16 ClosedPort() {
     return gone.serverPort();
 }
 
-// Watches the event loop during a call: a 50 ms timer, its ticks and the longest gap between them.
+// The threads of this process.
+int ThreadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+
+// Watches the event loop during a call: a 50 ms timer, its ticks and the longest gap between them,
+// and the most threads the process had at a tick.
 class Ticker {
 public:
     Ticker() {
@@ -35,11 +46,13 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
             ++ticks_;
             longestGapMs_ = std::max(longestGapMs_, sinceLast_.restart());
+            mostThreads_ = std::max(mostThreads_, ThreadCount());
         });
         sinceLast_.start();
         timer_.start();
     }
     int Ticks() const { return ticks_; }
+    int MostThreads() const { return mostThreads_; }
     // Including the gap from the last tick to now.
     qint64 LongestGapMs() const { return std::max(longestGapMs_, sinceLast_.elapsed()); }
 
@@ -48,6 +61,7 @@ private:
     QElapsedTimer sinceLast_;
     int ticks_ = 0;
     qint64 longestGapMs_ = 0;
+    int mostThreads_ = 0;
 };
 
 TEST(ProxyReach, ReachableProxyIsConnectedToClosedAtOnceAndSentNothing) {
@@ -104,6 +118,7 @@ TEST(ProxyReach, SwallowedAttemptEndsAtTheLimitWhileTheEventLoopRuns) {
     const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
+    const int threadsBefore = ThreadCount();
     Ticker ticker;
     QElapsedTimer clock;
     clock.start();
@@ -116,6 +131,9 @@ TEST(ProxyReach, SwallowedAttemptEndsAtTheLimitWhileTheEventLoopRuns) {
     // The timer kept ticking: no stall anywhere near the length of the attempt.
     EXPECT_GT(ticker.Ticks(), 1);
     EXPECT_LT(ticker.LongestGapMs(), static_cast<qint64>(ProxyReachLimitMs) / 2);
+    // The attempt to a dotted address runs on the calling thread's events alone: no worker, no lookup
+    // thread is started for it.
+    EXPECT_LE(ticker.MostThreads(), threadsBefore);
 
     ::close(filler);
     ::close(listener);
