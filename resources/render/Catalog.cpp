@@ -27,8 +27,7 @@ Catalog Catalog::fromJson(const QByteArray& json, const QString& fileName) {
             throw RenderError(u"%1: the text of \"%2\" is empty"_s.arg(fileName, it.key()));
         catalog.m_texts.insert(it.key(), text);
     }
-    catalog.m_language = object.value("_language"_L1).toString();
-    if (catalog.m_language.isEmpty())
+    if (object.value("_language"_L1).toString().isEmpty())
         throw RenderError(u"%1: no \"_language\" key with the language's English name"_s.arg(fileName));
     return catalog;
 }

@@ -274,16 +274,11 @@ Layout Layout::fromJson(const QByteArray& json) {
 
     for (const QJsonValue& family : root.value("fallbackFamilies"_L1).toArray())
         layout.m_fallbackFamilies.append(family.toString());
-    const QJsonObject languageFamilies = root.value("languageFamilies"_L1).toObject();
-    for (auto it = languageFamilies.begin(); it != languageFamilies.end(); ++it) {
-        context.where = u"languageFamilies %1"_s.arg(it.key());
-        if (!it.value().isArray())
-            fail(context, u"must be a list of font families"_s);
-        QStringList families;
-        for (const QJsonValue& family : it.value().toArray())
-            families.append(family.toString());
-        layout.m_languageFamilies.insert(it.key(), families);
-    }
+    // The fonts of a language are its row's in the language table, given to the tool by the build.
+    if (root.contains("languageFamilies"_L1))
+        throw RenderError(
+            u"layout: \"languageFamilies\" is no longer read: a language's font is the \"font\" "
+            u"of its row in resources/languages.json"_s);
 
     const QJsonObject styles = root.value("styles"_L1).toObject();
     for (const QString& name : styles.keys()) {
@@ -352,16 +347,14 @@ const TextStyle& Layout::style(const QString& name) const {
     return *found;
 }
 
-QStringList Layout::familiesFor(const TextStyle& style, const QString& language) const {
-    QStringList families = m_languageFamilies.value(language) + style.families + m_fallbackFamilies;
+QStringList Layout::familiesFor(const TextStyle& style, const QStringList& languageFamilies) const {
+    QStringList families = languageFamilies + style.families + m_fallbackFamilies;
     families.removeDuplicates();
     return families;
 }
 
 QStringList Layout::allFamilies() const {
     QStringList families = m_fallbackFamilies;
-    for (const QStringList& language : m_languageFamilies)
-        families += language;
     for (const TextStyle& style : m_styles)
         families += style.families;
     families.removeDuplicates();

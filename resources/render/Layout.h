@@ -62,17 +62,16 @@ public:
     const std::vector<Picture>& pictures() const { return m_pictures; }
     const TextStyle& style(const QString& name) const;
     const QHash<QString, TextStyle>& styles() const { return m_styles; }
-    // The fonts of a style for the texts of a language (the catalogue's English name, such as
-    // "Traditional Chinese"), first choice first: the language's own families (a Chinese text is set
-    // wholly in a Chinese font with the right regional forms of the characters, its Latin letters and
-    // punctuation included), then the style's, then the fallback families every language shares.
-    QStringList familiesFor(const TextStyle& style, const QString& language) const;
-    // Every family the layout may ask for, for any language.
+    // The fonts of a style for the texts of a language, first choice first: the language's own families
+    // (the "font" of its row in resources/languages.json: a Chinese text is set wholly in a Chinese font
+    // with the right regional forms of the characters, its Latin letters and punctuation included),
+    // then the style's, then the fallback families every language shares.
+    QStringList familiesFor(const TextStyle& style, const QStringList& languageFamilies) const;
+    // Every family the layout itself asks for.
     QStringList allFamilies() const;
 
 private:
     QHash<QString, TextStyle> m_styles;
     QStringList m_fallbackFamilies;
-    QHash<QString, QStringList> m_languageFamilies;
     std::vector<Picture> m_pictures;
 };

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QRawFont>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -27,8 +28,8 @@ QRectF PrepareShape(QPainter& painter, const Element& element) {
 
 } // namespace
 
-PictureRenderer::PictureRenderer(const Layout& layout, Catalog& catalog)
-    : m_layout(layout), m_catalog(catalog) {}
+PictureRenderer::PictureRenderer(const Layout& layout, Catalog& catalog, QStringList languageFamilies)
+    : m_layout(layout), m_catalog(catalog), m_languageFamilies(std::move(languageFamilies)) {}
 
 void PictureRenderer::checkCharacters(const QString& text, const TextStyle& style,
                                       const QStringList& families, const QString& where) const {
@@ -66,7 +67,7 @@ QImage PictureRenderer::render(const Picture& picture, QStringList* shrunk) cons
                                       : u"picture %1, key \"%2\""_s.arg(picture.name, element.key);
             const QString text =
                 element.key.isEmpty() ? element.literal : m_catalog.text(element.key, picture.name);
-            const QStringList families = m_layout.familiesFor(style, m_catalog.language());
+            const QStringList families = m_layout.familiesFor(style, m_languageFamilies);
             checkCharacters(text, style, families, where);
             QRectF box = element.rect;
             if (element.follow)
@@ -116,7 +117,7 @@ QImage PictureRenderer::render(const Picture& picture, QStringList* shrunk) cons
             if (!element.literal.isEmpty()) {
                 const TextStyle& style = m_layout.style(element.style);
                 const QString where = u"picture %1, circle label \"%2\""_s.arg(picture.name, element.literal);
-                const QStringList families = m_layout.familiesFor(style, m_catalog.language());
+                const QStringList families = m_layout.familiesFor(style, m_languageFamilies);
                 checkCharacters(element.literal, style, families, where);
                 const FittedText fitted =
                     FittedText::fit(element.literal, style, families, element.rect.size());

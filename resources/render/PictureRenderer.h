@@ -5,11 +5,11 @@
 
 #include <QImage>
 
-// Draws the pictures of a layout with the texts of one catalogue. The catalogue is not owned; it
-// records which keys were used.
+// Draws the pictures of a layout with the texts of one catalogue, set in the language's own font
+// families (if any) before the styles' own. The catalogue is not owned; it records which keys were used.
 class PictureRenderer {
 public:
-    PictureRenderer(const Layout& layout, Catalog& catalog);
+    PictureRenderer(const Layout& layout, Catalog& catalog, QStringList languageFamilies = {});
 
     // The picture as 24-bit RGB; throws RenderError naming the picture and key when a text does not
     // fit its box or has a character that none of the style's fonts holds.
@@ -22,4 +22,5 @@ private:
 
     const Layout& m_layout;
     Catalog& m_catalog;
+    QStringList m_languageFamilies;
 };

@@ -52,11 +52,11 @@ QStringList loadFonts(const QStringList& paths) {
     return families;
 }
 
-void checkFamilies(const Layout& layout, const QStringList& loaded) {
-    for (const QString& family : layout.allFamilies())
+void checkFamilies(const QStringList& wanted, const QString& by, const QStringList& loaded) {
+    for (const QString& family : wanted)
         if (!loaded.contains(family))
-            throw RenderError(u"layout: font family \"%1\" is not in any --font file (loaded: %2)"_s.arg(
-                family, loaded.join(u", "_s)));
+            throw RenderError(u"%1: font family \"%2\" is not in any --font file (loaded: %3)"_s.arg(
+                by, family, loaded.join(u", "_s)));
 }
 
 QByteArray qrcFor(const QStringList& names) {
@@ -78,9 +78,14 @@ int run(const QStringList& arguments) {
     const QCommandLineOption qrcOption(u"qrc"_s, u"Resource collection to write."_s, u"file"_s);
     const QCommandLineOption fontOption(u"font"_s, u"Font file to use (repeat; first choice first)."_s,
                                         u"file"_s);
+    const QCommandLineOption languageFamilyOption(
+        u"language-family"_s,
+        u"Font family of the language, set before the styles' own (repeat; first choice first)."_s,
+        u"family"_s);
     const QCommandLineOption shrunkOption(u"report-shrunk"_s,
                                           u"List the texts set smaller than their style's size."_s);
-    parser.addOptions({catalogOption, layoutOption, outputOption, qrcOption, fontOption, shrunkOption});
+    parser.addOptions({catalogOption, layoutOption, outputOption, qrcOption, fontOption, languageFamilyOption,
+                       shrunkOption});
     parser.process(arguments);
     for (const auto& option : {catalogOption, layoutOption, outputOption, qrcOption})
         if (!parser.isSet(option))
@@ -88,7 +93,9 @@ int run(const QStringList& arguments) {
 
     const QStringList families = loadFonts(parser.values(fontOption));
     const Layout layout = Layout::fromJson(readFile(parser.value(layoutOption)));
-    checkFamilies(layout, families);
+    checkFamilies(layout.allFamilies(), u"layout"_s, families);
+    const QStringList languageFamilies = parser.values(languageFamilyOption);
+    checkFamilies(languageFamilies, u"--language-family"_s, families);
     const QString catalogPath = parser.value(catalogOption);
     Catalog catalog = Catalog::fromJson(readFile(catalogPath), QFileInfo(catalogPath).fileName());
 
@@ -96,7 +103,7 @@ int run(const QStringList& arguments) {
     if (!output.mkpath(u"."_s))
         throw RenderError(u"cannot create %1"_s.arg(output.path()));
 
-    PictureRenderer renderer(layout, catalog);
+    PictureRenderer renderer(layout, catalog, languageFamilies);
     QStringList names;
     // Every picture is tried, so that one run names every text that needs shorter wording.
     QStringList failures;

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-// The three entries of the wireless step's security list in a language (LanguageId 1..16): no
-// security, WEP with a 64-bit key, and WPA-PSK. The words are plain ASCII, as the wizard has always
-// shown them. Empty for a language number outside 1..16.
+// The three entries of the wireless step's security list in a language: no security, WEP with a
+// 64-bit key (both from the language's row in resources/languages.json), and WPA-PSK. Empty for a
+// language number that no row has.
 QStringList SecurityChoiceTexts(int languageId);

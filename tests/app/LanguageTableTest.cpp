@@ -1,6 +1,8 @@
 #include "app/LanguageTable.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -19,6 +21,8 @@ TEST_P(LanguageChoice, PicksTheFirstSwitchOfTheTableFoundAnywhereInTheCommandLin
     EXPECT_EQ(LanguageFileName(id).toStdString(), c.fileName);
 }
 
+// Written out rather than read from the language table: the order of the switches and what each one
+// chooses must not change when the table does.
 INSTANTIATE_TEST_SUITE_P(
     Switches, LanguageChoice,
     testing::Values(LanguageCase{"", 1, "ResEN.rcc"}, LanguageCase{"-FR", 2, "ResFR.rcc"},
@@ -39,6 +43,25 @@ INSTANTIATE_TEST_SUITE_P(
                     LanguageCase{"x-ITy", 4, "ResIT.rcc"}, LanguageCase{"--FR", 2, "ResFR.rcc"},
                     // Near misses.
                     LanguageCase{"FR GE", 1, "ResEN.rcc"}, LanguageCase{"- FR", 1, "ResEN.rcc"}));
+
+// A row added to the table must be reachable: its switch chooses it (no earlier switch is a part of
+// it), its number names its file, and no number or switch is there twice.
+TEST(LanguageTable, EveryRowIsChosenByItsOwnSwitchAndNamesItsFile) {
+    std::set<int> numbers;
+    std::set<std::string> switches;
+    for (const LanguageRow& row : kLanguageRows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(numbers.insert(row.languageId).second) << "number " << row.languageId << " twice";
+        EXPECT_TRUE(switches.insert(row.commandSwitch).second)
+            << "switch \"" << row.commandSwitch << "\" twice";
+        EXPECT_EQ(ChooseLanguageId(row.commandSwitch), row.languageId)
+            << "switch \"" << row.commandSwitch << "\"";
+        EXPECT_EQ(LanguageFileName(row.languageId).toStdString(), row.fileName);
+        ASSERT_NE(FindLanguage(row.languageId), nullptr);
+        EXPECT_EQ(FindLanguage(row.languageId), &row);
+    }
+    EXPECT_EQ(FindLanguage(0), nullptr);
+}
 
 TEST(CommandLineText, JoinsTheArgumentsAfterTheProgramNameWithBlanks) {
     const char* const argv[] = {"/usr/bin/orvane-wizard", "a", "-F", "R"};

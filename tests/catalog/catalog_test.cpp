@@ -2,9 +2,12 @@
 // has the size of the control that shows it, keeps its words off its edges and off the places where
 // the program puts edit boxes, radio buttons and error marks, and under a panel that the program lays
 // over it. Checks that every catalogue holds the texts of the English one, and that the renderer
-// refuses a text that does not fit instead of cutting it.
+// refuses a text that does not fit instead of cutting it. The languages are the rows of the language
+// table (resources/languages.json).
 //
 // Usage: catalog_test [folder with the Res<CODE>.rcc files]
+
+#include "resources/LanguageRows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,18 +23,42 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 using namespace Qt::StringLiterals;
+
+// Beside LanguageRow, where GoogleTest looks for it: a case is named by its catalogue.
+void PrintTo(const LanguageRow& row, std::ostream* os) {
+    *os << row.catalog;
+}
 
 namespace {
 
 QString g_languageDir = QStringLiteral(ORVANE_LANGUAGE_DIR);
 QSet<QString> g_registered;
 
-// The language files the build produces, in the order of the wizard's language numbers.
-const char* const kLanguages[] = {"EN", "FR", "GE", "IT", "SP", "SC", "TC", "NO",
-                                  "DK", "FL", "HU", "PT", "SE", "FI", "Cz", "GK"};
+// The language files the build makes, one per row of the language table, by their code: the part of
+// the file name between "Res" and ".rcc" ("EN", "FR", ... "Cz", "GK"). Each file is registered under
+// "/lang/<code>", and the code names the test cases.
+const std::vector<const char*>& LanguageCodes() {
+    static const std::vector<std::string> codes = [] {
+        std::vector<std::string> list;
+        for (const LanguageRow& row : kLanguageRows) {
+            const std::string_view file = row.fileName;
+            list.emplace_back(file.substr(3, file.size() - 3 - 4));
+        }
+        return list;
+    }();
+    static const std::vector<const char*> pointers = [] {
+        std::vector<const char*> list;
+        for (const std::string& code : codes)
+            list.push_back(code.c_str());
+        return list;
+    }();
+    return pointers;
+}
 
 // Words must keep this many rows and columns from every edge of their picture.
 constexpr int kEdge = 2;
@@ -235,7 +262,7 @@ std::string pictureTestName(const testing::TestParamInfo<std::tuple<const char*,
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, LanguagePicture,
-                         testing::Combine(testing::ValuesIn(kLanguages), testing::ValuesIn(kRooms)),
+                         testing::Combine(testing::ValuesIn(LanguageCodes()), testing::ValuesIn(kRooms)),
                          pictureTestName);
 
 // ---------------------------------------------------------------------------------------------------
@@ -280,7 +307,8 @@ std::string faceTestName(const testing::TestParamInfo<std::tuple<const char*, Fa
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, ButtonFaces,
-                         testing::Combine(testing::ValuesIn(kLanguages), testing::ValuesIn(kButtonFaces)),
+                         testing::Combine(testing::ValuesIn(LanguageCodes()),
+                                          testing::ValuesIn(kButtonFaces)),
                          faceTestName);
 
 // ---------------------------------------------------------------------------------------------------
@@ -421,7 +449,7 @@ std::string areaTestName(const testing::TestParamInfo<std::tuple<const char*, Ar
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, ControlAreas,
-                         testing::Combine(testing::ValuesIn(kLanguages), testing::ValuesIn(kAreas)),
+                         testing::Combine(testing::ValuesIn(LanguageCodes()), testing::ValuesIn(kAreas)),
                          areaTestName);
 
 // A picture that stays shown when a panel is laid over it: whatever the panel leaves uncovered must hold
@@ -467,7 +495,7 @@ TEST_P(CoveredPictures, InkLiesOnlyWhereThePanelCoversIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, CoveredPictures,
-                         testing::Combine(testing::ValuesIn(kLanguages), testing::ValuesIn(kCovered)),
+                         testing::Combine(testing::ValuesIn(LanguageCodes()), testing::ValuesIn(kCovered)),
                          [](const auto& param) {
                              return std::string(std::get<0>(param.param)) + "_" +
                                     std::get<1>(param.param).picture;
@@ -509,42 +537,22 @@ TEST_P(KeyRules, ErrorFormsAreInErrorRed) {
         EXPECT_GT(distance(strongest, kErrorRed), 120) << rule.picture;
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalog, KeyRules,
-                         testing::Combine(testing::ValuesIn(kLanguages), testing::ValuesIn(kRuleColours)),
-                         [](const auto& param) {
-                             return std::string(std::get<0>(param.param)) + "_" +
-                                    std::get<1>(param.param).picture;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Catalog, KeyRules, testing::Combine(testing::ValuesIn(LanguageCodes()), testing::ValuesIn(kRuleColours)),
+    [](const auto& param) {
+        return std::string(std::get<0>(param.param)) + "_" + std::get<1>(param.param).picture;
+    });
 
 // ---------------------------------------------------------------------------------------------------
-// The catalogues: each holds the texts of every key of the English one, none empty, and its
-// "_language" names the language in English.
+// The catalogues, one per row of the language table: each holds the texts of every key of the English
+// one (the catalogue of the language without a switch), none empty, and its "_language" is the row's
+// English name of the language.
 
-struct CatalogueCase {
-    const char* file;
-    const char* language;
-};
-
-const CatalogueCase kCatalogues[] = {
-    {"fr.json", "French"},
-    {"ge.json", "German"},
-    {"it.json", "Italian"},
-    {"sp.json", "Spanish"},
-    {"sc.json", "Simplified Chinese"},
-    {"tc.json", "Traditional Chinese"},
-    {"no.json", "Norwegian"},
-    {"dk.json", "Danish"},
-    {"fl.json", "Dutch"},
-    {"hu.json", "Hungarian"},
-    {"pt.json", "Portuguese"},
-    {"se.json", "Swedish"},
-    {"fi.json", "Finnish"},
-    {"cz.json", "Czech"},
-    {"gk.json", "Greek"},
-};
-
-void PrintTo(const CatalogueCase& c, std::ostream* os) {
-    *os << c.file;
+const char* englishCatalogue() {
+    for (const LanguageRow& row : kLanguageRows)
+        if (row.languageId == kDefaultLanguageId)
+            return row.catalog;
+    return "";
 }
 
 QJsonObject readCatalogue(const char* file) {
@@ -560,28 +568,29 @@ QJsonObject readCatalogue(const char* file) {
     return document.object();
 }
 
-class Catalogue : public testing::TestWithParam<CatalogueCase> {};
+class Catalogue : public testing::TestWithParam<LanguageRow> {};
 
 TEST_P(Catalogue, HasExactlyTheKeysOfTheEnglishOneAndNoEmptyText) {
-    const CatalogueCase& c = GetParam();
-    const QJsonObject english = readCatalogue("en.json");
-    const QJsonObject catalogue = readCatalogue(c.file);
+    const LanguageRow& c = GetParam();
+    const char* const reference = englishCatalogue();
+    const QJsonObject english = readCatalogue(reference);
+    const QJsonObject catalogue = readCatalogue(c.catalog);
     ASSERT_FALSE(english.isEmpty());
     ASSERT_FALSE(catalogue.isEmpty());
     for (const QString& key : english.keys())
-        EXPECT_TRUE(catalogue.contains(key)) << c.file << " lacks \"" << text(key) << "\"";
+        EXPECT_TRUE(catalogue.contains(key)) << c.catalog << " lacks \"" << text(key) << "\"";
     for (auto it = catalogue.begin(); it != catalogue.end(); ++it) {
         EXPECT_TRUE(english.contains(it.key()))
-            << c.file << ": \"" << text(it.key()) << "\" is not in en.json";
-        EXPECT_TRUE(it.value().isString()) << c.file << ": \"" << text(it.key()) << "\" is not a text";
+            << c.catalog << ": \"" << text(it.key()) << "\" is not in " << reference;
+        EXPECT_TRUE(it.value().isString()) << c.catalog << ": \"" << text(it.key()) << "\" is not a text";
         EXPECT_FALSE(it.value().toString().trimmed().isEmpty())
-            << c.file << ": the text of \"" << text(it.key()) << "\" is empty";
+            << c.catalog << ": the text of \"" << text(it.key()) << "\" is empty";
     }
-    EXPECT_EQ(text(catalogue.value("_language"_L1).toString()), c.language);
+    EXPECT_EQ(text(catalogue.value("_language"_L1).toString()), c.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalog, Catalogue, testing::ValuesIn(kCatalogues), [](const auto& param) {
-    std::string name = param.param.language;
+INSTANTIATE_TEST_SUITE_P(Catalog, Catalogue, testing::ValuesIn(kLanguageRows), [](const auto& param) {
+    std::string name = param.param.name;
     std::erase(name, ' ');
     return name;
 });
@@ -626,8 +635,8 @@ struct RendererCase {
     const char* catalog; // JSON
     const char* boxRect; // JSON list: the text box of the single picture "TINY" (60 x 24)
     bool succeeds;
-    const char* errorMentions;           // besides the picture name
-    const char* languageFamilies = "{}"; // JSON object: the layout's fonts per language
+    const char* errorMentions;       // besides the picture name
+    const char* languageFamily = ""; // given as --language-family, as the render build gives a row's font
 };
 
 const RendererCase kRendererCases[] = {
@@ -641,11 +650,12 @@ const RendererCase kRendererCases[] = {
      "U+4e2d"},
     {"BoxOutsideThePictureIsRefused", R"({"_language": "Test", "T": "Fits"})", "[30, 2, 56, 20]", false,
      "outside"},
-    // A language's own fonts are used for its catalogue, and for no other.
-    {"LanguageFontsSetTheirLanguage", R"({"_language": "Test", "T": "\u4e2d\u6587"})", "[2, 2, 56, 20]", true,
-     "", R"({"Test": ["Noto Sans CJK SC"]})"},
-    {"LanguageFontsServeOnlyTheirLanguage", R"({"_language": "Other", "T": "\u4e2d\u6587"})",
-     "[2, 2, 56, 20]", false, "U+4E2D", R"({"Test": ["Noto Sans CJK SC"]})"},
+    // A language's own font is used for its texts, before the style's; without it the same text finds
+    // no font.
+    {"LanguageFamilySetsItsTexts", R"({"_language": "Test", "T": "\u4e2d\u6587"})", "[2, 2, 56, 20]", true,
+     "", "Noto Sans CJK SC"},
+    {"WithoutTheLanguageFamilyTheTextFindsNoFont", R"({"_language": "Test", "T": "\u4e2d\u6587"})",
+     "[2, 2, 56, 20]", false, "U+4E2D"},
 };
 
 void PrintTo(const RendererCase& c, std::ostream* os) {
@@ -658,11 +668,11 @@ TEST_P(Renderer, RendersOrRefusesNamingThePicture) {
     const RendererCase& c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString layout = uR"({"languageFamilies": %2,
+    const QString layout = uR"({
              "styles": {"s": {"family": "Liberation Sans", "size": 13, "minSize": 11, "color": "#333333"}},
              "pictures": {"TINY": {"size": [60, 24], "background": "#ffffff",
                "elements": [{"type": "text", "rect": %1, "key": "T", "style": "s"}]}}})"_s.arg(
-        QLatin1StringView(c.boxRect), QLatin1StringView(c.languageFamilies));
+        QLatin1StringView(c.boxRect));
     auto write = [&](const QString& name, const QByteArray& data) {
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -676,6 +686,8 @@ TEST_P(Renderer, RendersOrRefusesNamingThePicture) {
         u"--output-dir"_s, dir.filePath(u"out"_s),       u"--qrc"_s,    dir.filePath(u"out/ResTest.qrc"_s)};
     for (const QString& font : QStringLiteral(ORVANE_TEXT_FONTS).split(u'|'))
         arguments << u"--font"_s << font;
+    if (c.languageFamily[0] != '\0')
+        arguments << u"--language-family"_s << QString::fromUtf8(c.languageFamily);
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
@@ -714,7 +726,7 @@ int main(int argc, char* argv[]) {
     testing::InitGoogleTest(&argc, argv);
     if (argc > 1)
         g_languageDir = QString::fromLocal8Bit(argv[1]);
-    for (const char* language : kLanguages) {
+    for (const char* language : LanguageCodes()) {
         const QString code = QLatin1StringView(language);
         const QString file = QDir(g_languageDir).filePath(u"Res%1.rcc"_s.arg(code));
         if (QResource::registerResource(file, u"/lang/%1"_s.arg(code)))

@@ -61,8 +61,8 @@ TEST_P(LanguageJourney, SecurityListHoldsTheEntriesOfThatLanguage) {
     ASSERT_EQ(Session().LanguageId, c.languageId);
     ASSERT_NO_FATAL_FAILURE(WalkToWirelessStep());
     const QComboBox& list = *Form().WLANSecurityCB;
-    EXPECT_EQ(Entries(list), (QStringList{QLatin1StringView(c.securityOff),
-                                          QLatin1StringView(c.securityWep64), QStringLiteral("WPA-PSK")}));
+    EXPECT_EQ(Entries(list), (QStringList{QString::fromUtf8(c.securityOff),
+                                          QString::fromUtf8(c.securityWep64), QStringLiteral("WPA-PSK")}));
     EXPECT_EQ(list.currentIndex(), 0);
 
     // Filled again, the list does not grow.
