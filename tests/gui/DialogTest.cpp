@@ -6,6 +6,7 @@
 #include "ui/PictureControl.h"
 #include "wizard/MainForm.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -63,10 +64,18 @@ TEST_P(Dialogs, ClosedAnyOtherWayTheMainWindowIsEnabledToo) {
     EXPECT_TRUE(Form().isEnabled());
 }
 
+// A dialog's Escape rejects and hides it: this one's does not. The key is typed as a user's arrives:
+// at the dialog's window, then at the control with the focus (the OK button), from which it goes up
+// to the dialog.
 TEST_P(Dialogs, EscapeDoesNotCloseTheDialog) {
     ShowDialog();
-    QTest::keyClick(Dialog(), Qt::Key_Escape);
+    Dialog()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Dialog()));
+    Dialog()->OKBBtn->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), Dialog()->OKBBtn);
+    QTest::keyClick(Dialog()->windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(Dialog()->isVisible());
+    EXPECT_FALSE(Form().isEnabled()) << "the dialog let go of the main window";
 }
 
 TEST_P(Dialogs, DraggingTheCaptionBarMovesTheDialogWithTheCursor) {

@@ -14,7 +14,10 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -119,14 +122,49 @@ TEST_F(StartedWizard, DialogsAreCreatedHiddenAndPlacedBesideTheMainWindow) {
     }
 }
 
+// The window has no keyboard shortcuts and Escape does not close it. The keys are typed as a user's
+// arrive: at the window, where its shortcuts see them first, then at the control that has the focus
+// (nothing, or one of the page's picture buttons), from which an unused key goes up to the window. A
+// shortcut on the window, or a picture button that pressed itself on Return or Space, would move the
+// wizard on, close the window or open a dialog.
 TEST_F(StartedWizard, KeysDoNothing) {
     TMainForm& form = Form();
-    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space, Qt::Key_Right, Qt::Key_N}) {
-        QTest::keyClick(&form, key);
+    QWindow* window = form.windowHandle();
+    ASSERT_NE(window, nullptr);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {Qt::Key_Escape, Qt::NoModifier},    {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_Right, Qt::NoModifier},     {Qt::Key_N, Qt::NoModifier},
+        {Qt::Key_N, Qt::AltModifier},        {Qt::Key_F4, Qt::AltModifier},
+    };
+    for (QWidget* focus :
+         std::initializer_list<QWidget*>{nullptr, form.InstallDeviceNextBtnIB, form.InstallDeviceExitBtnIB}) {
+        SCOPED_TRACE(focus == nullptr ? std::string("no focus") : focus->objectName().toStdString());
+        if (focus == nullptr) {
+            if (QWidget* focused = QApplication::focusWidget()) {
+                focused->clearFocus();
+            }
+        } else {
+            focus->setFocus(Qt::OtherFocusReason);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(window, key, modifiers);
+        }
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.isEnabled());
+        EXPECT_EQ(FrontPage(form), form.InstallDevicePL);
+        EXPECT_EQ(Session().InstallDeviceStep, 1);
+        EXPECT_TRUE(Shows(form.InstallDeviceStepMsgIB, QStringLiteral("IDSTEP1MSG")));
+        EXPECT_FALSE(windows_.ErrMsgForm->isVisible());
+        EXPECT_FALSE(windows_.ProxySettingDlg->isVisible());
+        EXPECT_TRUE(MessageBox::TakeRecorded().empty());
     }
-    QTest::keyClick(&form, Qt::Key_F4, Qt::AltModifier);
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(Session().InstallDeviceStep, 1);
 }
 
 TEST_F(StartedWizard, APictureMissingFromTheLanguageFileShowsOneErrorBoxAndTheWizardGoesOn) {

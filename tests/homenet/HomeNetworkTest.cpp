@@ -1,8 +1,13 @@
 #include "HomeNetworkTest.h"
 
+#include "support/NeedsRoot.h"
+
 namespace homenet {
 
 void HomeNetworkTest::SetUp() {
+    if (!testsupport::IsRoot()) {
+        ORVANE_NEEDS_ROOT("the simulated home network is made of network namespaces");
+    }
     ASSERT_TRUE(net.Available()) << net.Problem().toStdString();
 }
 

@@ -7,8 +7,9 @@
 
 namespace homenet {
 
-// Base fixture of the tests that run inside pc: fails (never skips) outside a home network, and puts
-// back whatever the test changed through `net`.
+// Base fixture of the tests that run inside pc: fails outside a home network (skipped instead when not
+// root and CI is not set, see support/NeedsRoot.h), and puts back whatever the test changed through
+// `net`.
 class HomeNetworkTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -3,6 +3,7 @@
 #include "app/ProgramSettings.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
+#include "support/NeedsRoot.h"
 #include "support/RouterSimulator.h"
 #include "ui/ClickLabel.h"
 #include "ui/PictureControl.h"
@@ -29,6 +30,9 @@ WizardJourney::WizardJourney() = default;
 WizardJourney::~WizardJourney() = default;
 
 void WizardJourney::SetUp() {
+    if (!testsupport::IsRoot()) {
+        ORVANE_NEEDS_ROOT("the simulated home network is made of network namespaces");
+    }
     ASSERT_TRUE(net.Available()) << net.Problem().toStdString();
     ASSERT_FALSE(net.RouterSimLog().isEmpty()) << "the network has no router simulator";
     // The status check pings the internet's probe address: the probe host on the internet side of

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a test program of the simulated home network so that every test case gets a network of its
-# own: CTest starts each case through this script, which sets up a fresh network for it (see
-# scripts/homenet.sh run) and removes it afterwards. Listing the program's tests needs no network.
+# own: CTest starts each case (or the whole program) through this script, which sets up a fresh network
+# for it (see scripts/homenet.sh run) and removes it afterwards. Listing the program's tests needs no
+# network. Without root there is no network: the script says so and exits with 77 (skipped), or fails
+# when the CI variable is set (../support/needs-root.sh).
 #
 # Usage: run-case.sh HOMENET_SCRIPT [run options...] -- PROGRAM [ARGS...]
 set -euo pipefail
@@ -19,4 +21,6 @@ for argument in "$@"; do
         exec "$@"
     fi
 done
+. "$(dirname "${BASH_SOURCE[0]}")/../support/needs-root.sh"
+needs_root "the simulated home network is made of network namespaces"
 exec bash "$script" run ${options[@]+"${options[@]}"} -- "$@"

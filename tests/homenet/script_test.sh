@@ -5,6 +5,8 @@
 # run beside other home-network tests.
 # Usage: script_test.sh HOMENET_SCRIPT ROUTERSIM_BINARY
 set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../support/needs-root.sh"
+needs_root "the home network script makes network namespaces"
 
 script=${1:?the home network script}
 routersim=${2:?the router simulator}

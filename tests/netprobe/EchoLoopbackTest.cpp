@@ -1,11 +1,17 @@
 // The system's echo socket on loopback: a real echo and reply, and the targets it refuses to send to.
 // The two socket kinds one by one, the wire bytes and the error reports are tried in the simulated
 // home network, where the tests may change the namespace's settings.
+//
+// An echo socket needs root (a raw ICMP socket) where net.ipv4.ping_group_range does not let this
+// group open an ICMP datagram socket (Debian's default lets no group): the tests carry the label root
+// and, when no echo socket can be had, are skipped with the reason (failed when CI is set).
 #include "netprobe/ICMP.h"
 #include "platform/EchoSocket.h"
+#include "support/NeedsRoot.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -18,18 +24,34 @@ std::span<const std::uint8_t> PayloadBytes() {
     return {reinterpret_cast<const std::uint8_t*>(Payload.data()), Payload.size()};
 }
 
-TEST(EchoSocketLoopback, TheLoopbackAddressAnswers) {
-    const auto socket = OpenEchoSocket();
-    ASSERT_NE(socket, nullptr) << "the tests run as root, which may always open a raw ICMP socket";
+constexpr const char* NoEchoSocket =
+    "no echo socket: a raw ICMP socket needs root (or cap_net_raw), and net.ipv4.ping_group_range "
+    "does not let this group open an ICMP datagram socket";
+
+class EchoSocketLoopback : public testing::Test {
+protected:
+    void SetUp() override {
+        socket = OpenEchoSocket();
+        if (socket == nullptr && !testsupport::IsRoot()) {
+            ORVANE_NEEDS_ROOT(NoEchoSocket);
+        }
+        ASSERT_NE(socket, nullptr) << "root may always open a raw ICMP socket";
+    }
+
+    std::unique_ptr<EchoSocket> socket;
+};
+
+// The ping above the socket, with the system's echo socket.
+class PingLoopback : public EchoSocketLoopback {};
+
+TEST_F(EchoSocketLoopback, TheLoopbackAddressAnswers) {
     for (const char* address : {"127.0.0.1", "127.0.0.2"}) {
         EXPECT_EQ(socket->Echo(::inet_addr(address), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::Reply)
             << address;
     }
 }
 
-TEST(EchoSocketLoopback, RepeatedEchoesOnOneSocketEachGetTheirReply) {
-    const auto socket = OpenEchoSocket();
-    ASSERT_NE(socket, nullptr);
+TEST_F(EchoSocketLoopback, RepeatedEchoesOnOneSocketEachGetTheirReply) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(socket->Echo(::inet_addr("127.0.0.1"), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::Reply)
             << i;
@@ -37,9 +59,7 @@ TEST(EchoSocketLoopback, RepeatedEchoesOnOneSocketEachGetTheirReply) {
 }
 
 // Addresses that can never answer an echo themselves: nothing is sent to them, never a broadcast ping.
-TEST(EchoSocketLoopback, RefusesTargetsThatCannotAnswer) {
-    const auto socket = OpenEchoSocket();
-    ASSERT_NE(socket, nullptr);
+TEST_F(EchoSocketLoopback, RefusesTargetsThatCannotAnswer) {
     for (const char* address : {"255.255.255.255", "0.0.0.0", "224.0.0.1", "239.255.255.250", "240.0.0.1"}) {
         in_addr target{};
         ASSERT_NE(::inet_aton(address, &target), 0);
@@ -48,7 +68,7 @@ TEST(EchoSocketLoopback, RefusesTargetsThatCannotAnswer) {
     }
 }
 
-TEST(PingLoopback, TheLoopbackAddressAnswersAndAnUnreadableTextFails) {
+TEST_F(PingLoopback, TheLoopbackAddressAnswersAndAnUnreadableTextFails) {
     EXPECT_TRUE(PingWithRetries("127.0.0.1", 1));
     EXPECT_FALSE(PingWithRetries("not an address", 1));
     EXPECT_FALSE(PingWithRetries("255.255.255.255", 1));
