@@ -29,27 +29,27 @@ void SetEchoSocketSource(EchoSocketSource source) {
     Source() = std::move(source);
 }
 
-CICMP::CICMP() : m_payload(PayloadText.begin(), PayloadText.end()) {}
+CICMP::CICMP() : payload_(PayloadText.begin(), PayloadText.end()) {}
 
 bool CICMP::Open() {
-    m_socket = Source() ? Source()() : OpenEchoSocket();
-    return m_socket != nullptr;
+    socket_ = Source() ? Source()() : OpenEchoSocket();
+    return socket_ != nullptr;
 }
 
 void CICMP::SetAddress(std::string_view address) {
-    m_address.assign(address);
+    address_.assign(address);
 }
 
 bool CICMP::Echo() {
-    if (m_socket == nullptr) {
+    if (socket_ == nullptr) {
         return false;
     }
-    return m_socket->Echo(TargetOf(m_address), m_payload, TimeToLive, TypeOfService, Timeout) ==
+    return socket_->Echo(TargetOf(address_), payload_, TimeToLive, TypeOfService, Timeout) ==
            EchoOutcome::Reply;
 }
 
 void CICMP::Close() {
-    m_socket.reset();
+    socket_.reset();
 }
 
 bool PingWithRetries(std::string_view address, int attempts) {

@@ -35,9 +35,9 @@ public:
     void Close();
 
 private:
-    std::string m_address{"127.0.0.1"};
-    std::vector<std::uint8_t> m_payload;
-    std::unique_ptr<EchoSocket> m_socket;
+    std::string address_{"127.0.0.1"};
+    std::vector<std::uint8_t> payload_;
+    std::unique_ptr<EchoSocket> socket_;
 };
 
 // Pings the address up to `attempts` times, pausing 300 ms (with the window kept alive) after every

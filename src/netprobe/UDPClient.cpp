@@ -21,35 +21,35 @@ CUDPClient::~CUDPClient() {
 }
 
 void CUDPClient::SetDestination(std::string_view address) {
-    m_destinationText.assign(address);
+    destinationText_.assign(address);
 }
 
 void CUDPClient::SetInterface(std::string_view interfaceName) {
-    m_interfaceName.assign(interfaceName);
+    interfaceName_.assign(interfaceName);
 }
 
 bool CUDPClient::Open(std::uint16_t port) {
     Close();
     // An unreadable text is refused here rather than read as the all-ones address (a broadcast).
     in_addr address{};
-    if (m_destinationText.size() > DestinationCapacity || m_destinationText.find('\0') != std::string::npos ||
-        ::inet_aton(m_destinationText.c_str(), &address) == 0) {
+    if (destinationText_.size() > DestinationCapacity || destinationText_.find('\0') != std::string::npos ||
+        ::inet_aton(destinationText_.c_str(), &address) == 0) {
         return false;
     }
-    m_destination = sockaddr_in{};
-    m_destination.sin_family = AF_INET;
-    m_destination.sin_port = htons(port);
-    m_destination.sin_addr = address;
-    m_socket = OpenBroadcastSocket(m_interfaceName);
-    return m_socket >= 0;
+    destination_ = sockaddr_in{};
+    destination_.sin_family = AF_INET;
+    destination_.sin_port = htons(port);
+    destination_.sin_addr = address;
+    socket_ = OpenBroadcastSocket(interfaceName_);
+    return socket_ >= 0;
 }
 
 bool CUDPClient::SetPayload(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > BufferCapacity) {
         return false;
     }
-    std::copy(bytes.begin(), bytes.end(), m_sendBuffer.begin());
-    m_sendLength = static_cast<std::uint16_t>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), sendBuffer_.begin());
+    sendLength_ = static_cast<std::uint16_t>(bytes.size());
     return true;
 }
 
@@ -59,10 +59,9 @@ void CUDPClient::BuildDhcpDiscover() {
 
 bool CUDPClient::Send(int count) {
     for (int i = 0; i < count; ++i) {
-        const ssize_t sent =
-            ::sendto(m_socket, m_sendBuffer.data(), m_sendLength, 0,
-                     reinterpret_cast<const sockaddr*>(&m_destination), sizeof m_destination);
-        if (sent != static_cast<ssize_t>(m_sendLength)) {
+        const ssize_t sent = ::sendto(socket_, sendBuffer_.data(), sendLength_, 0,
+                                      reinterpret_cast<const sockaddr*>(&destination_), sizeof destination_);
+        if (sent != static_cast<ssize_t>(sendLength_)) {
             return false;
         }
     }
@@ -71,22 +70,22 @@ bool CUDPClient::Send(int count) {
 
 bool CUDPClient::Receive() {
     sockaddr_in sender{};
-    if (ReceiveOneDatagram(m_socket, ReceiveWait, m_receiveBuffer, sender) == 0) {
+    if (ReceiveOneDatagram(socket_, ReceiveWait, receiveBuffer_, sender) == 0) {
         return false;
     }
-    m_replySender = sender;
-    std::memcpy(m_replySource.data(), &sender.sin_addr.s_addr, m_replySource.size());
+    replySender_ = sender;
+    std::memcpy(replySource_.data(), &sender.sin_addr.s_addr, replySource_.size());
     return true;
 }
 
 void CUDPClient::GetReplySource(Ipv4Bytes& address) const {
-    address = m_replySource;
+    address = replySource_;
 }
 
 void CUDPClient::Close() {
-    if (m_socket >= 0) {
-        ::close(m_socket);
-        m_socket = -1;
+    if (socket_ >= 0) {
+        ::close(socket_);
+        socket_ = -1;
     }
 }
 

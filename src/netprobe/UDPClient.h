@@ -54,13 +54,13 @@ public:
     static std::array<std::uint8_t, DhcpDiscoverLength> DhcpDiscoverMessage();
 
 private:
-    std::array<std::uint8_t, BufferCapacity> m_receiveBuffer{};
-    std::array<std::uint8_t, BufferCapacity> m_sendBuffer{};
-    std::string m_destinationText{"255.255.255.255"};
-    std::string m_interfaceName;
-    Ipv4Bytes m_replySource{};
-    std::uint16_t m_sendLength = 0;
-    int m_socket = -1;
-    sockaddr_in m_destination{};
-    sockaddr_in m_replySender{};
+    std::array<std::uint8_t, BufferCapacity> receiveBuffer_{};
+    std::array<std::uint8_t, BufferCapacity> sendBuffer_{};
+    std::string destinationText_{"255.255.255.255"};
+    std::string interfaceName_;
+    Ipv4Bytes replySource_{};
+    std::uint16_t sendLength_ = 0;
+    int socket_ = -1;
+    sockaddr_in destination_{};
+    sockaddr_in replySender_{};
 };

@@ -17,12 +17,12 @@ CUDPListener::~CUDPListener() {
 }
 
 void CUDPListener::SetInterface(std::string_view interfaceName) {
-    m_interfaceName.assign(interfaceName);
+    interfaceName_.assign(interfaceName);
 }
 
 bool CUDPListener::Open(std::uint16_t port) {
     Close();
-    const int socket = OpenBroadcastSocket(m_interfaceName);
+    const int socket = OpenBroadcastSocket(interfaceName_);
     if (socket < 0) {
         return false;
     }
@@ -39,18 +39,18 @@ bool CUDPListener::Open(std::uint16_t port) {
         ::close(socket);
         return false;
     }
-    m_socket = socket;
+    socket_ = socket;
     return true;
 }
 
 bool CUDPListener::Receive() {
     sockaddr_in sender{};
-    return ReceiveOneDatagram(m_socket, ReceiveWait, m_receiveBuffer, sender) > 0;
+    return ReceiveOneDatagram(socket_, ReceiveWait, receiveBuffer_, sender) > 0;
 }
 
 void CUDPListener::Close() {
-    if (m_socket >= 0) {
-        ::close(m_socket);
-        m_socket = -1;
+    if (socket_ >= 0) {
+        ::close(socket_);
+        socket_ = -1;
     }
 }

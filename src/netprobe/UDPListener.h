@@ -31,7 +31,7 @@ public:
     void Close();
 
 private:
-    std::array<std::uint8_t, BufferCapacity> m_receiveBuffer{};
-    std::string m_interfaceName;
-    int m_socket = -1;
+    std::array<std::uint8_t, BufferCapacity> receiveBuffer_{};
+    std::string interfaceName_;
+    int socket_ = -1;
 };

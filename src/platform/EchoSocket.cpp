@@ -54,31 +54,31 @@ bool FilterRawTraffic(int socket) {
 class LinuxEchoSocket final : public EchoSocket {
 public:
     LinuxEchoSocket(int socket, EchoSocketKind kind, bool errorReports)
-        : m_socket(socket), m_kind(kind), m_errorReports(errorReports), m_identifier(NextIdentifier()),
-          m_buffer(ReceiveCapacity) {}
-    ~LinuxEchoSocket() override { ::close(m_socket); }
+        : socket_(socket), kind_(kind), errorReports_(errorReports), identifier_(NextIdentifier()),
+          buffer_(ReceiveCapacity) {}
+    ~LinuxEchoSocket() override { ::close(socket_); }
     LinuxEchoSocket(const LinuxEchoSocket&) = delete;
     LinuxEchoSocket& operator=(const LinuxEchoSocket&) = delete;
 
-    EchoSocketKind Kind() const override { return m_kind; }
+    EchoSocketKind Kind() const override { return kind_; }
 
     // Whether a request that cannot arrive is reported before the wait is over: always for a raw
     // socket, which reads the reports as ordinary traffic; for a datagram socket when it has asked for
     // them.
-    bool ReportsErrors() const { return m_kind == EchoSocketKind::Raw || m_errorReports; }
+    bool ReportsErrors() const { return kind_ == EchoSocketKind::Raw || errorReports_; }
 
     EchoOutcome Echo(std::uint32_t target, std::span<const std::uint8_t> payload, std::uint8_t timeToLive,
                      std::uint8_t typeOfService, std::chrono::milliseconds timeout) override {
         if (!CanAnswer(target)) {
             return EchoOutcome::NotSent;
         }
-        ++m_sequence;
+        ++sequence_;
         if (!SendRequest(target, payload, timeToLive, typeOfService)) {
             return EchoOutcome::NotSent;
         }
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
-            const short events = WaitForSocket(m_socket, POLLIN, deadline);
+            const short events = WaitForSocket(socket_, POLLIN, deadline);
             if (events == 0 || (events & POLLNVAL) != 0) {
                 return EchoOutcome::NoReply;
             }
@@ -105,16 +105,16 @@ private:
         const int tos = typeOfService;
         // The request goes out with the time to live and type of service asked for, or not at all: a
         // request with the system's own values would test another path. Reported as not sent.
-        if (::setsockopt(m_socket, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0 ||
-            ::setsockopt(m_socket, IPPROTO_IP, IP_TOS, &tos, sizeof tos) != 0) {
+        if (::setsockopt(socket_, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0 ||
+            ::setsockopt(socket_, IPPROTO_IP, IP_TOS, &tos, sizeof tos) != 0) {
             return false;
         }
         // A datagram socket puts its own identifier in place of this one; the system keeps the rest.
-        const std::vector<std::uint8_t> request = BuildEchoRequest(m_identifier, m_sequence, payload);
+        const std::vector<std::uint8_t> request = BuildEchoRequest(identifier_, sequence_, payload);
         sockaddr_in destination{};
         destination.sin_family = AF_INET;
         destination.sin_addr.s_addr = target;
-        const ssize_t sent = ::sendto(m_socket, request.data(), request.size(), MSG_DONTWAIT,
+        const ssize_t sent = ::sendto(socket_, request.data(), request.size(), MSG_DONTWAIT,
                                       reinterpret_cast<const sockaddr*>(&destination), sizeof destination);
         return sent == static_cast<ssize_t>(request.size());
     }
@@ -123,19 +123,19 @@ private:
     EchoAnswer ReadAnswer(std::uint32_t target) {
         sockaddr_in source{};
         socklen_t sourceLength = sizeof source;
-        const ssize_t count = ::recvfrom(m_socket, m_buffer.data(), m_buffer.size(), MSG_DONTWAIT,
+        const ssize_t count = ::recvfrom(socket_, buffer_.data(), buffer_.size(), MSG_DONTWAIT,
                                          reinterpret_cast<sockaddr*>(&source), &sourceLength);
         if (count <= 0) {
             return EchoAnswer::Unrelated;
         }
-        const std::span<const std::uint8_t> bytes(m_buffer.data(), static_cast<std::size_t>(count));
-        if (m_kind == EchoSocketKind::Raw) {
-            return ReadRawAnswer(bytes, target, m_identifier, m_sequence);
+        const std::span<const std::uint8_t> bytes(buffer_.data(), static_cast<std::size_t>(count));
+        if (kind_ == EchoSocketKind::Raw) {
+            return ReadRawAnswer(bytes, target, identifier_, sequence_);
         }
         if (sourceLength < sizeof source || source.sin_family != AF_INET) {
             return EchoAnswer::Unrelated;
         }
-        return ReadDatagramAnswer(bytes, source.sin_addr.s_addr, target, m_sequence);
+        return ReadDatagramAnswer(bytes, source.sin_addr.s_addr, target, sequence_);
     }
 
     // Empties the socket's error queue, where a datagram socket finds the error reports about its
@@ -144,7 +144,7 @@ private:
         EchoAnswer result = EchoAnswer::Unrelated;
         for (;;) {
             sockaddr_in requestDestination{};
-            iovec data{m_buffer.data(), m_buffer.size()};
+            iovec data{buffer_.data(), buffer_.size()};
             alignas(cmsghdr)
                 std::uint8_t control[CMSG_SPACE(sizeof(sock_extended_err) + sizeof(sockaddr_in))];
             msghdr message{};
@@ -154,14 +154,14 @@ private:
             message.msg_iovlen = 1;
             message.msg_control = control;
             message.msg_controllen = sizeof control;
-            const ssize_t count = ::recvmsg(m_socket, &message, MSG_ERRQUEUE | MSG_DONTWAIT);
+            const ssize_t count = ::recvmsg(socket_, &message, MSG_ERRQUEUE | MSG_DONTWAIT);
             if (count < 0) {
                 break;
             }
-            if (m_kind != EchoSocketKind::Datagram) {
+            if (kind_ != EchoSocketKind::Datagram) {
                 continue;
             }
-            const std::span<const std::uint8_t> quoted(m_buffer.data(), static_cast<std::size_t>(count));
+            const std::span<const std::uint8_t> quoted(buffer_.data(), static_cast<std::size_t>(count));
             for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
                  header = CMSG_NXTHDR(&message, header)) {
                 if (header->cmsg_level != IPPROTO_IP || header->cmsg_type != IP_RECVERR ||
@@ -172,7 +172,7 @@ private:
                 std::memcpy(&error, CMSG_DATA(header), sizeof error);
                 if (error.ee_origin == SO_EE_ORIGIN_ICMP &&
                     ReadDatagramError(error.ee_type, requestDestination.sin_addr.s_addr, quoted, target,
-                                      m_sequence) == EchoAnswer::Unreachable) {
+                                      sequence_) == EchoAnswer::Unreachable) {
                     result = EchoAnswer::Unreachable;
                 }
             }
@@ -181,16 +181,16 @@ private:
         // reports above stand either way.
         int pending = 0;
         socklen_t pendingLength = sizeof pending;
-        static_cast<void>(::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &pending, &pendingLength));
+        static_cast<void>(::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &pending, &pendingLength));
         return result;
     }
 
-    int m_socket;
-    EchoSocketKind m_kind;
-    bool m_errorReports;
-    std::uint16_t m_identifier;
-    std::uint16_t m_sequence = 0;
-    std::vector<std::uint8_t> m_buffer;
+    int socket_;
+    EchoSocketKind kind_;
+    bool errorReports_;
+    std::uint16_t identifier_;
+    std::uint16_t sequence_ = 0;
+    std::vector<std::uint8_t> buffer_;
 };
 
 std::unique_ptr<LinuxEchoSocket> OpenLinuxEchoSocket(EchoSocketKind kind) {

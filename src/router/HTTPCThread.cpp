@@ -49,8 +49,8 @@ std::shared_ptr<THTTPCThread> THTTPCThread::Create() {
 
 THTTPCThread::~THTTPCThread() {
     // The last share is gone, so no other thread can use the descriptor any more.
-    if (m_socket >= 0) {
-        ::close(m_socket);
+    if (socket_ >= 0) {
+        ::close(socket_);
     }
 }
 
@@ -59,48 +59,48 @@ void THTTPCThread::Resume() {
 }
 
 void THTTPCThread::PostRequest(std::string_view url, std::string_view user, std::string_view password) {
-    m_url.assign(url);
+    url_.assign(url);
     const std::optional<std::string> credentials = EncodeCredentials(user, password);
-    m_credentialsFit = credentials.has_value();
-    m_credentials = credentials.value_or(std::string());
-    m_succeeded.store(false, std::memory_order_release);
-    m_command.store(Perform, std::memory_order_release);
-    m_command.notify_all();
+    credentialsFit_ = credentials.has_value();
+    credentials_ = credentials.value_or(std::string());
+    succeeded_.store(false, std::memory_order_release);
+    command_.store(Perform, std::memory_order_release);
+    command_.notify_all();
 }
 
 bool THTTPCThread::Succeeded() const {
-    return m_succeeded.load(std::memory_order_acquire);
+    return succeeded_.load(std::memory_order_acquire);
 }
 
 std::string THTTPCThread::CopyResponse() const {
-    return std::string(m_response.data(), m_receivedLength);
+    return std::string(response_.data(), receivedLength_);
 }
 
 void THTTPCThread::Stop() {
     {
-        const std::lock_guard lock(m_socketMutex);
-        m_stopRequested.store(true);
-        if (m_socket >= 0) {
-            ::shutdown(m_socket, SHUT_RDWR);
+        const std::lock_guard lock(socketMutex_);
+        stopRequested_.store(true);
+        if (socket_ >= 0) {
+            ::shutdown(socket_, SHUT_RDWR);
         }
     }
     // Wake an idle worker; a busy one sees the stop when it comes back from its request.
     int idle = Idle;
-    m_command.compare_exchange_strong(idle, End);
-    m_command.notify_all();
+    command_.compare_exchange_strong(idle, End);
+    command_.notify_all();
 }
 
 bool THTTPCThread::ReplaceSocket(int socket) {
-    const std::lock_guard lock(m_socketMutex);
-    if (m_socket >= 0) {
-        ::close(m_socket);
-        m_socket = -1;
+    const std::lock_guard lock(socketMutex_);
+    if (socket_ >= 0) {
+        ::close(socket_);
+        socket_ = -1;
     }
-    if (socket >= 0 && m_stopRequested.load()) {
+    if (socket >= 0 && stopRequested_.load()) {
         ::close(socket);
         return false;
     }
-    m_socket = socket;
+    socket_ = socket;
     return true;
 }
 
@@ -120,13 +120,13 @@ int THTTPCThread::OpenConnection(const UrlParts& parts) {
     int result = 0;
     do {
         result = ::connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
-    } while (result != 0 && errno == EINTR && !m_stopRequested.load());
+    } while (result != 0 && errno == EINTR && !stopRequested_.load());
     // The descriptor stays with the object until the next request or the end of the worker.
     return result == 0 ? socket : -1;
 }
 
 bool THTTPCThread::Fetch(int socket, const std::string& path) {
-    const std::string request = BuildRequest(path, m_credentials);
+    const std::string request = BuildRequest(path, credentials_);
     std::size_t sent = 0;
     while (sent < request.size()) {
         const ssize_t count = ::send(socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
@@ -144,8 +144,8 @@ bool THTTPCThread::Fetch(int socket, const std::string& path) {
     std::size_t received = 0;
     std::array<char, 2048> surplus{};
     for (;;) {
-        char* into = received < m_response.size() ? m_response.data() + received : surplus.data();
-        const std::size_t room = received < m_response.size() ? m_response.size() - received : surplus.size();
+        char* into = received < response_.size() ? response_.data() + received : surplus.data();
+        const std::size_t room = received < response_.size() ? response_.size() - received : surplus.size();
         const ssize_t count = ::recv(socket, into, room, 0);
         if (count < 0 && errno == EINTR) {
             continue;
@@ -153,33 +153,33 @@ bool THTTPCThread::Fetch(int socket, const std::string& path) {
         if (count <= 0) {
             break;
         }
-        if (received < m_response.size()) {
+        if (received < response_.size()) {
             received += static_cast<std::size_t>(count);
         }
     }
-    m_receivedLength = static_cast<std::uint16_t>(received);
-    return PassesStatusTest(std::string_view(m_response.data(), received), 200);
+    receivedLength_ = static_cast<std::uint16_t>(received);
+    return PassesStatusTest(std::string_view(response_.data(), received), 200);
 }
 
 void THTTPCThread::Execute() {
-    while (!m_stopRequested.load()) {
-        const int command = m_command.load(std::memory_order_acquire);
+    while (!stopRequested_.load()) {
+        const int command = command_.load(std::memory_order_acquire);
         if (command == Idle) {
-            m_command.wait(Idle, std::memory_order_acquire);
+            command_.wait(Idle, std::memory_order_acquire);
             continue;
         }
         if (command != Perform) {
             break;
         }
         ReplaceSocket(-1);
-        const std::optional<UrlParts> parts = SplitUrl(m_url);
+        const std::optional<UrlParts> parts = SplitUrl(url_);
         bool ok = false;
-        if (parts && m_credentialsFit) {
+        if (parts && credentialsFit_) {
             const int socket = OpenConnection(*parts);
             ok = socket >= 0 && Fetch(socket, parts->path);
         }
-        m_succeeded.store(ok, std::memory_order_release);
-        m_command.store(Idle);
+        succeeded_.store(ok, std::memory_order_release);
+        command_.store(Idle);
     }
     ReplaceSocket(-1);
 }

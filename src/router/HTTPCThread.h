@@ -62,19 +62,19 @@ private:
     // `socket` closed, when Stop() has already been called.
     bool ReplaceSocket(int socket);
 
-    std::atomic<bool> m_stopRequested{false};
-    std::atomic<bool> m_succeeded{false};
-    std::atomic<int> m_command{Idle};
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> succeeded_{false};
+    std::atomic<int> command_{Idle};
 
     // Written by PostRequest() before the command is released; read by the worker after it.
-    std::string m_url;
-    std::string m_credentials;
-    bool m_credentialsFit = false;
+    std::string url_;
+    std::string credentials_;
+    bool credentialsFit_ = false;
 
     // Written by the worker before the success flag is released; read by the caller after it.
-    std::array<char, ResponseCapacity> m_response{};
-    std::uint16_t m_receivedLength = 0;
+    std::array<char, ResponseCapacity> response_{};
+    std::uint16_t receivedLength_ = 0;
 
-    mutable std::mutex m_socketMutex;
-    int m_socket = -1;
+    mutable std::mutex socketMutex_;
+    int socket_ = -1;
 };

@@ -19,8 +19,8 @@ struct Field {
 class CommandBuilder {
 public:
     CommandBuilder(std::string_view routerUrl, std::string_view templ) {
-        m_command.built = true;
-        m_command.text.assign(routerUrl).append(templ);
+        command_.built = true;
+        command_.text.assign(routerUrl).append(templ);
     }
 
     CommandBuilder& Append(std::initializer_list<Field> fields) {
@@ -33,51 +33,51 @@ public:
             if (field.encoded) {
                 Blame(field.field, value.size());
             }
-            m_command.text.append(field.parameter).append(value);
+            command_.text.append(field.parameter).append(value);
         }
         return *this;
     }
 
     CommandBuilder& AppendFixed(std::string_view text) {
-        m_command.text.append(text);
+        command_.text.append(text);
         return *this;
     }
 
     CommandBuilder& Wait(std::uint32_t waitMs) {
-        m_command.waitMs = waitMs;
+        command_.waitMs = waitMs;
         return *this;
     }
 
     RouterCommand Finish() {
-        if (m_refused || m_command.text.size() > CommandCapacity) {
-            m_command.built = false;
-            m_command.text.clear();
-            m_command.tooLongField = m_refused ? m_refusedField : m_longestField;
+        if (refused_ || command_.text.size() > CommandCapacity) {
+            command_.built = false;
+            command_.text.clear();
+            command_.tooLongField = refused_ ? refusedField_ : longestField_;
         }
-        return m_command;
+        return command_;
     }
 
 private:
     // The first value that does not fit its escape buffer is the one to shorten.
     void Refuse(FormField field) {
-        if (!m_refused) {
-            m_refusedField = field;
+        if (!refused_) {
+            refusedField_ = field;
         }
-        m_refused = true;
+        refused_ = true;
     }
 
     void Blame(FormField field, std::size_t length) {
-        if (length > m_longestLength || m_longestField == FormField::None) {
-            m_longestField = field;
-            m_longestLength = length;
+        if (length > longestLength_ || longestField_ == FormField::None) {
+            longestField_ = field;
+            longestLength_ = length;
         }
     }
 
-    RouterCommand m_command;
-    bool m_refused = false;
-    FormField m_refusedField = FormField::None;
-    FormField m_longestField = FormField::None;
-    std::size_t m_longestLength = 0;
+    RouterCommand command_;
+    bool refused_ = false;
+    FormField refusedField_ = FormField::None;
+    FormField longestField_ = FormField::None;
+    std::size_t longestLength_ = 0;
 };
 
 } // namespace

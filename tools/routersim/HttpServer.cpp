@@ -13,25 +13,25 @@ namespace routersim {
 class HttpConnection : public QObject {
 public:
     HttpConnection(QTcpSocket* socket, HttpServer& server)
-        : QObject(&server), m_server(server), m_socket(socket),
-          m_peer(peerText(socket->peerAddress(), socket->peerPort())) {
-        m_server.m_connections.insert(this);
-        m_socket->setParent(this);
-        m_timer.setSingleShot(true);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequest);
-        connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::closed);
-        connect(&m_timer, &QTimer::timeout, this, &HttpConnection::timerFired);
-        m_timer.start(kRequestTimeoutMs);
+        : QObject(&server), server_(server), socket_(socket),
+          peer_(peerText(socket->peerAddress(), socket->peerPort())) {
+        server_.connections_.insert(this);
+        socket_->setParent(this);
+        timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
+        connect(socket_, &QTcpSocket::readyRead, this, &HttpConnection::readRequest);
+        connect(socket_, &QTcpSocket::disconnected, this, &HttpConnection::closed);
+        connect(&timer_, &QTimer::timeout, this, &HttpConnection::timerFired);
+        timer_.start(kRequestTimeoutMs);
         readRequest();
     }
 
-    ~HttpConnection() override { m_server.m_connections.remove(this); }
+    ~HttpConnection() override { server_.connections_.remove(this); }
 
     // The server is going away or restarting: nothing more will be sent.
     void drop() {
         finish();
-        m_socket->abort();
+        socket_->abort();
         deleteLater();
     }
 
@@ -39,118 +39,117 @@ private:
     enum class Phase { Reading, Delaying, Hanging, Sending, Closed };
 
     void readRequest() {
-        const QByteArray bytes = m_socket->readAll();
-        if (m_phase != Phase::Reading) {
+        const QByteArray bytes = socket_->readAll();
+        if (phase_ != Phase::Reading) {
             return; // whatever follows the request is not read
         }
-        m_buffer += bytes;
-        const HttpRequest request = parseRequest(m_buffer);
+        buffer_ += bytes;
+        const HttpRequest request = parseRequest(buffer_);
         if (request.state != ReadState::Incomplete) {
             handle(request);
         }
     }
 
     void handle(const HttpRequest& request) {
-        m_timer.stop();
-        m_request = request;
-        m_buffer.clear();
-        m_answer = m_server.m_hooks.answer(request);
-        if (m_answer.hang) {
-            m_phase = Phase::Hanging;
+        timer_.stop();
+        request_ = request;
+        buffer_.clear();
+        answer_ = server_.hooks_.answer(request);
+        if (answer_.hang) {
+            phase_ = Phase::Hanging;
             log(0);
-        } else if (m_answer.delayMs > 0) {
-            m_phase = Phase::Delaying;
-            m_timer.start(m_answer.delayMs);
+        } else if (answer_.delayMs > 0) {
+            phase_ = Phase::Delaying;
+            timer_.start(answer_.delayMs);
         } else {
             send();
         }
     }
 
     void timerFired() {
-        if (m_phase == Phase::Reading) {
-            handle(parseRequest(m_buffer)); // still incomplete: 408
-        } else if (m_phase == Phase::Delaying) {
+        if (phase_ == Phase::Reading) {
+            handle(parseRequest(buffer_)); // still incomplete: 408
+        } else if (phase_ == Phase::Delaying) {
             send();
         }
     }
 
     void send() {
-        m_phase = Phase::Sending;
-        if (m_answer.restart) {
+        phase_ = Phase::Sending;
+        if (answer_.restart) {
             // Stop listening before the answer leaves, so that a client that has read it finds the
             // router already restarting.
-            m_server.stopListening(this);
-            m_server.m_hooks.restartBegun();
+            server_.stopListening(this);
+            server_.hooks_.restartBegun();
         }
-        m_socket->write(m_answer.bytes);
-        log(m_answer.status);
-        m_socket->disconnectFromHost();
+        socket_->write(answer_.bytes);
+        log(answer_.status);
+        socket_->disconnectFromHost();
     }
 
     void closed() {
         finish();
-        m_phase = Phase::Closed;
-        m_timer.stop();
+        phase_ = Phase::Closed;
+        timer_.stop();
         deleteLater();
     }
 
     // Logs a request that was read (even in part) but not answered.
     void finish() {
-        if (m_phase == Phase::Reading && !m_buffer.isEmpty()) {
-            m_request = parseRequest(m_buffer);
+        if (phase_ == Phase::Reading && !buffer_.isEmpty()) {
+            request_ = parseRequest(buffer_);
             log(0, std::nullopt);
-        } else if (m_phase == Phase::Delaying) {
+        } else if (phase_ == Phase::Delaying) {
             log(0);
         }
-        m_phase = Phase::Closed;
+        phase_ = Phase::Closed;
     }
 
-    void log(int status) { log(status, m_answer.auth); }
+    void log(int status) { log(status, answer_.auth); }
     void log(int status, std::optional<AuthResult> auth) {
-        if (!m_logged) {
-            m_logged = true;
-            m_server.m_hooks.log(m_request, m_peer, auth, status);
+        if (!logged_) {
+            logged_ = true;
+            server_.hooks_.log(request_, peer_, auth, status);
         }
     }
 
-    HttpServer& m_server;
-    QTcpSocket* m_socket;
-    const QString m_peer;
-    QTimer m_timer;
-    Phase m_phase = Phase::Reading;
-    QByteArray m_buffer;
-    HttpRequest m_request;
-    Answer m_answer;
-    bool m_logged = false;
+    HttpServer& server_;
+    QTcpSocket* socket_;
+    const QString peer_;
+    QTimer timer_;
+    Phase phase_ = Phase::Reading;
+    QByteArray buffer_;
+    HttpRequest request_;
+    Answer answer_;
+    bool logged_ = false;
 };
 
-HttpServer::HttpServer(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std::move(hooks)) {
-    connect(&m_server, &QTcpServer::newConnection, this, &HttpServer::acceptConnections);
+HttpServer::HttpServer(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
+    connect(&server_, &QTcpServer::newConnection, this, &HttpServer::acceptConnections);
 }
 
 HttpServer::~HttpServer() {
-    m_server.close();
-    const QSet<HttpConnection*> connections = m_connections;
+    server_.close();
+    const QSet<HttpConnection*> connections = connections_;
     for (HttpConnection* connection : connections) {
         delete connection;
     }
 }
 
 bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* error) {
-    if (!m_server.listen(address, port)) {
-        *error = u"cannot listen on %1 port %2: %3"_s.arg(address.toString())
-                     .arg(port)
-                     .arg(m_server.errorString());
+    if (!server_.listen(address, port)) {
+        *error =
+            u"cannot listen on %1 port %2: %3"_s.arg(address.toString()).arg(port).arg(server_.errorString());
         return false;
     }
-    m_address = address;
-    m_port = m_server.serverPort();
+    address_ = address;
+    port_ = server_.serverPort();
     return true;
 }
 
 void HttpServer::stopListening(HttpConnection* keep) {
-    m_server.close();
-    const QSet<HttpConnection*> connections = m_connections;
+    server_.close();
+    const QSet<HttpConnection*> connections = connections_;
     for (HttpConnection* connection : connections) {
         if (connection != keep) {
             connection->drop();
@@ -159,11 +158,11 @@ void HttpServer::stopListening(HttpConnection* keep) {
 }
 
 bool HttpServer::resume(QString* error) {
-    return m_server.isListening() || listen(m_address, m_port, error);
+    return server_.isListening() || listen(address_, port_, error);
 }
 
 void HttpServer::acceptConnections() {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
         new HttpConnection(socket, *this);
     }
 }

@@ -38,8 +38,8 @@ public:
     ~HttpServer() override;
 
     bool listen(const QHostAddress& address, quint16 port, QString* error);
-    quint16 port() const { return m_port; }
-    bool isListening() const { return m_server.isListening(); }
+    quint16 port() const { return port_; }
+    bool isListening() const { return server_.isListening(); }
 
     // Stops listening (new connections are refused) and drops every open connection but `keep`.
     void stopListening(HttpConnection* keep = nullptr);
@@ -51,11 +51,11 @@ private:
 
     void acceptConnections();
 
-    Hooks m_hooks;
-    QTcpServer m_server;
-    QHostAddress m_address;
-    quint16 m_port = 0;
-    QSet<HttpConnection*> m_connections;
+    Hooks hooks_;
+    QTcpServer server_;
+    QHostAddress address_;
+    quint16 port_ = 0;
+    QSet<HttpConnection*> connections_;
 };
 
 } // namespace routersim

@@ -15,13 +15,13 @@ namespace {
 class OrderedObject {
 public:
     OrderedObject& add(const char* name, const QJsonValue& value) {
-        m_text += m_text.isEmpty() ? "{"_ba : ","_ba;
-        m_text += encode(QJsonValue(QString::fromLatin1(name)));
-        m_text += ':';
-        m_text += encode(value);
+        text_ += text_.isEmpty() ? "{"_ba : ","_ba;
+        text_ += encode(QJsonValue(QString::fromLatin1(name)));
+        text_ += ':';
+        text_ += encode(value);
         return *this;
     }
-    QByteArray line() const { return m_text + "}\n"_ba; }
+    QByteArray line() const { return text_ + "}\n"_ba; }
 
 private:
     static QByteArray encode(const QJsonValue& value) {
@@ -30,7 +30,7 @@ private:
         const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
         return array.sliced(1, array.size() - 2);
     }
-    QByteArray m_text;
+    QByteArray text_;
 };
 
 QString timeText(const QDateTime& time) {

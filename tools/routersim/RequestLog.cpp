@@ -12,23 +12,23 @@ bool RequestLog::open(const QString& path, QString* error) {
     }
     bool opened = false;
     if (path == u"-"_s) {
-        opened = m_file.open(stdout, QIODevice::WriteOnly | QIODevice::Append, QFile::DontCloseHandle);
+        opened = file_.open(stdout, QIODevice::WriteOnly | QIODevice::Append, QFile::DontCloseHandle);
     } else {
-        m_file.setFileName(path);
-        opened = m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+        file_.setFileName(path);
+        opened = file_.open(QIODevice::WriteOnly | QIODevice::Append);
     }
     if (!opened) {
-        *error = u"cannot write the log %1: %2"_s.arg(path, m_file.errorString());
+        *error = u"cannot write the log %1: %2"_s.arg(path, file_.errorString());
     }
     return opened;
 }
 
 void RequestLog::write(QByteArrayView line) {
-    if (!m_file.isOpen()) {
+    if (!file_.isOpen()) {
         return;
     }
-    m_file.write(line.data(), line.size());
-    m_file.flush();
+    file_.write(line.data(), line.size());
+    file_.flush();
 }
 
 } // namespace routersim

@@ -16,7 +16,7 @@ public:
     void write(QByteArrayView line);
 
 private:
-    QFile m_file;
+    QFile file_;
 };
 
 } // namespace routersim

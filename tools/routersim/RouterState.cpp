@@ -12,26 +12,26 @@ WanMode modeForConnectionType(const std::optional<QString>& wt) {
 
 void RouterState::applyCommand(QStringView path, const QueryList& parameters) {
     for (const auto& parameter : parameters) {
-        const auto existing = std::find_if(m_settings.begin(), m_settings.end(), [&](const auto& setting) {
+        const auto existing = std::find_if(settings_.begin(), settings_.end(), [&](const auto& setting) {
             return setting.first == parameter.first;
         });
-        if (existing == m_settings.end()) {
-            m_settings.append(parameter);
+        if (existing == settings_.end()) {
+            settings_.append(parameter);
         } else {
             existing->second = parameter.second;
         }
     }
     if (path == u"/cgi-bin/prim") {
-        m_internetConfigured = true;
-        m_commandMode = modeForConnectionType(queryValue(parameters, u"Wt"));
+        internetConfigured_ = true;
+        commandMode_ = modeForConnectionType(queryValue(parameters, u"Wt"));
     }
 }
 
 WanMode RouterState::shownMode(WanMode configured) const {
-    if (configured == WanMode::Down || !m_commandMode) {
+    if (configured == WanMode::Down || !commandMode_) {
         return configured;
     }
-    return *m_commandMode;
+    return *commandMode_;
 }
 
 } // namespace routersim

@@ -22,18 +22,18 @@ public:
     WanMode shownMode(WanMode configured) const;
 
     // True once an Internet settings command (/cgi-bin/prim) was applied.
-    bool internetConfigured() const { return m_internetConfigured; }
+    bool internetConfigured() const { return internetConfigured_; }
 
     // The options changed the detected connection: it counts again until the next command.
-    void forgetCommandMode() { m_commandMode.reset(); }
+    void forgetCommandMode() { commandMode_.reset(); }
 
     // Every setting the commands carried, in the order they were first set.
-    const QueryList& settings() const { return m_settings; }
+    const QueryList& settings() const { return settings_; }
 
 private:
-    bool m_internetConfigured = false;
-    std::optional<WanMode> m_commandMode;
-    QueryList m_settings;
+    bool internetConfigured_ = false;
+    std::optional<WanMode> commandMode_;
+    QueryList settings_;
 };
 
 // The connection an Internet settings command selects with its "Wt" value.

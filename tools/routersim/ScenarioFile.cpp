@@ -10,7 +10,7 @@ namespace routersim {
 
 ScenarioFile::Stamp ScenarioFile::stampNow() const {
     struct stat info {};
-    if (::stat(QFile::encodeName(m_path).constData(), &info) != 0) {
+    if (::stat(QFile::encodeName(path_).constData(), &info) != 0) {
         return {};
     }
     constexpr std::int64_t kNsPerSecond = 1000000000;
@@ -29,7 +29,7 @@ bool ScenarioFile::changed() const {
         return false;
     }
     const Stamp now = stampNow();
-    if (now != m_lastRead) {
+    if (now != lastRead_) {
         return true;
     }
     constexpr std::int64_t kRecentNs = 2'000'000'000;
@@ -39,25 +39,25 @@ bool ScenarioFile::changed() const {
     if (!now.exists || nowNs - now.modifiedNs > kRecentNs) {
         return false;
     }
-    QFile file(m_path);
-    return file.open(QIODevice::ReadOnly) && file.readAll() != m_lastText;
+    QFile file(path_);
+    return file.open(QIODevice::ReadOnly) && file.readAll() != lastText_;
 }
 
 ScenarioFile::Content ScenarioFile::read() {
     // Taken before reading: a write during the read changes the stamp again and is read next time.
-    m_lastRead = stampNow();
+    lastRead_ = stampNow();
     Content content;
-    content.exists = m_lastRead.exists;
+    content.exists = lastRead_.exists;
     if (!content.exists) {
         return content;
     }
-    QFile file(m_path);
+    QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
-        content.error = u"cannot read %1: %2"_s.arg(m_path, file.errorString());
+        content.error = u"cannot read %1: %2"_s.arg(path_, file.errorString());
         return content;
     }
     content.text = file.readAll();
-    m_lastText = content.text;
+    lastText_ = content.text;
     return content;
 }
 

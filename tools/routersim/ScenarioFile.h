@@ -12,10 +12,10 @@ namespace routersim {
 
 class ScenarioFile {
 public:
-    explicit ScenarioFile(QString path = {}) : m_path(std::move(path)) {}
+    explicit ScenarioFile(QString path = {}) : path_(std::move(path)) {}
 
-    bool isSet() const { return !m_path.isEmpty(); }
-    const QString& path() const { return m_path; }
+    bool isSet() const { return !path_.isEmpty(); }
+    const QString& path() const { return path_; }
 
     // True when the file was written, replaced, created or removed since the last read(). Looks at
     // its modification time, size and identity; a file modified in the last seconds is also compared
@@ -41,9 +41,9 @@ private:
     };
     Stamp stampNow() const;
 
-    QString m_path;
-    Stamp m_lastRead;
-    QByteArray m_lastText;
+    QString path_;
+    Stamp lastRead_;
+    QByteArray lastText_;
 };
 
 } // namespace routersim

@@ -22,54 +22,54 @@ void warn(const QString& message) {
 } // namespace
 
 Simulator::Simulator(Settings commandLine, QObject* parent)
-    : QObject(parent), m_commandLine(std::move(commandLine)), m_settings(m_commandLine),
-      m_scenario(m_commandLine.scenarioPath),
-      m_http(HttpServer::Hooks{
+    : QObject(parent), commandLine_(std::move(commandLine)), settings_(commandLine_),
+      scenario_(commandLine_.scenarioPath),
+      http_(HttpServer::Hooks{
           .answer = [this](const HttpRequest& request) { return answer(request); },
           .log = [this](const HttpRequest& request, const QString& peer, std::optional<AuthResult> auth,
                         int status) { logRequest(request, peer, auth, status); },
           .restartBegun = [this] { beginRestart(); },
       }) {
-    m_restartTimer.setSingleShot(true);
-    m_restartTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_restartTimer, &QTimer::timeout, this, &Simulator::endRestart);
+    restartTimer_.setSingleShot(true);
+    restartTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&restartTimer_, &QTimer::timeout, this, &Simulator::endRestart);
 }
 
 Simulator::~Simulator() {
-    if (m_pingsIgnored) {
+    if (pingsIgnored_) {
         setPingsIgnored(false);
     }
 }
 
 int Simulator::start(QString* error) {
-    if (m_scenario.isSet()) {
-        const ScenarioFile::Content content = m_scenario.read();
+    if (scenario_.isSet()) {
+        const ScenarioFile::Content content = scenario_.read();
         if (!content.exists) {
-            *error = u"the scenario file %1 does not exist"_s.arg(m_scenario.path());
+            *error = u"the scenario file %1 does not exist"_s.arg(scenario_.path());
             return 2;
         }
         if (!content.error.isEmpty()) {
             *error = content.error;
             return 2;
         }
-        if (const std::optional<QString> problem = applyScenario(m_settings, textOf(content.text))) {
-            *error = u"scenario %1, %2"_s.arg(m_scenario.path(), *problem);
+        if (const std::optional<QString> problem = applyScenario(settings_, textOf(content.text))) {
+            *error = u"scenario %1, %2"_s.arg(scenario_.path(), *problem);
             return 2;
         }
     }
-    if (!m_log.open(m_settings.logPath, error)) {
+    if (!log_.open(settings_.logPath, error)) {
         return 1;
     }
-    if (!m_http.listen(m_settings.listen, m_settings.port, error)) {
+    if (!http_.listen(settings_.listen, settings_.port, error)) {
         return 1;
     }
-    if (m_settings.udp) {
-        m_udp = std::make_unique<UdpResponder>(UdpResponder::Hooks{
+    if (settings_.udp) {
+        udp_ = std::make_unique<UdpResponder>(UdpResponder::Hooks{
             .mayAnswer = [this] { return mayAnswerDatagram(); },
             .log = [this](const QString& peer, QByteArrayView payload,
                           bool answered) { logDatagram(peer, payload, answered); },
         });
-        if (!m_udp->bind(m_settings.listen, m_settings.udpPort, error)) {
+        if (!udp_->bind(settings_.listen, settings_.udpPort, error)) {
             return 1;
         }
     }
@@ -77,83 +77,83 @@ int Simulator::start(QString* error) {
 }
 
 void Simulator::refreshSettings() {
-    if (!m_scenario.changed()) {
+    if (!scenario_.changed()) {
         return;
     }
-    const ScenarioFile::Content content = m_scenario.read();
-    Settings updated = m_commandLine;
+    const ScenarioFile::Content content = scenario_.read();
+    Settings updated = commandLine_;
     if (!content.error.isEmpty()) {
         warn(content.error + u"; the settings stay as they were"_s);
         return;
     }
     if (!content.exists) {
-        warn(u"the scenario file %1 is gone: back to the command line's settings"_s.arg(m_scenario.path()));
+        warn(u"the scenario file %1 is gone: back to the command line's settings"_s.arg(scenario_.path()));
     } else if (const std::optional<QString> problem = applyScenario(updated, textOf(content.text))) {
-        warn(u"scenario %1, %2; the settings stay as they were"_s.arg(m_scenario.path(), *problem));
+        warn(u"scenario %1, %2; the settings stay as they were"_s.arg(scenario_.path(), *problem));
         return;
     }
     takeSettings(updated);
 }
 
 void Simulator::takeSettings(const Settings& updated) {
-    if (updated.startupDiffers(m_settings)) {
+    if (updated.startupDiffers(settings_)) {
         warn(u"the scenario file changed --listen, --port, --log, --udp-port or --no-udp: those take effect "
              u"only at start"_s);
     }
     Settings taken = updated;
-    taken.listen = m_settings.listen;
-    taken.port = m_settings.port;
-    taken.logPath = m_settings.logPath;
-    taken.udp = m_settings.udp;
-    taken.udpPort = m_settings.udpPort;
-    if (taken.wanMode != m_settings.wanMode) {
+    taken.listen = settings_.listen;
+    taken.port = settings_.port;
+    taken.logPath = settings_.logPath;
+    taken.udp = settings_.udp;
+    taken.udpPort = settings_.udpPort;
+    if (taken.wanMode != settings_.wanMode) {
         // The line changed: what the router detects counts again, not the last command.
-        m_state.forgetCommandMode();
+        state_.forgetCommandMode();
     }
-    m_settings = taken;
+    settings_ = taken;
 }
 
 Answer Simulator::answer(const HttpRequest& request) {
     refreshSettings();
-    return respond(request, m_settings, m_state);
+    return respond(request, settings_, state_);
 }
 
 void Simulator::logRequest(const HttpRequest& request, const QString& peer, std::optional<AuthResult> auth,
                            int status) {
-    const AuthResult result = auth.value_or(checkCredentials(request.authorization, m_settings.password));
-    m_log.write(requestLogLine(QDateTime::currentDateTimeUtc(), peer, request, result, status));
+    const AuthResult result = auth.value_or(checkCredentials(request.authorization, settings_.password));
+    log_.write(requestLogLine(QDateTime::currentDateTimeUtc(), peer, request, result, status));
 }
 
 bool Simulator::mayAnswerDatagram() {
     refreshSettings();
-    return !m_restarting && !activeFaults(m_settings.faults, {}).udpSilent;
+    return !restarting_ && !activeFaults(settings_.faults, {}).udpSilent;
 }
 
 void Simulator::logDatagram(const QString& peer, QByteArrayView payload, bool answered) {
-    m_log.write(datagramLogLine(QDateTime::currentDateTimeUtc(), peer, payload, answered));
+    log_.write(datagramLogLine(QDateTime::currentDateTimeUtc(), peer, payload, answered));
 }
 
 void Simulator::beginRestart() {
-    m_restarting = true;
-    if (m_settings.restartIcmpSysctl) {
+    restarting_ = true;
+    if (settings_.restartIcmpSysctl) {
         setPingsIgnored(true);
     }
-    m_restartTimer.start(m_settings.restartMs);
+    restartTimer_.start(settings_.restartMs);
 }
 
 void Simulator::endRestart() {
     QString error;
-    if (!m_http.resume(&error)) {
-        if (!m_resumeFailed) {
+    if (!http_.resume(&error)) {
+        if (!resumeFailed_) {
             warn(error + u"; trying again"_s);
-            m_resumeFailed = true;
+            resumeFailed_ = true;
         }
-        m_restartTimer.start(kResumeRetryMs);
+        restartTimer_.start(kResumeRetryMs);
         return;
     }
-    m_resumeFailed = false;
-    m_restarting = false;
-    if (m_pingsIgnored) {
+    resumeFailed_ = false;
+    restarting_ = false;
+    if (pingsIgnored_) {
         setPingsIgnored(false);
     }
 }
@@ -165,7 +165,7 @@ void Simulator::setPingsIgnored(bool ignored) {
     if (!written) {
         warn(u"cannot write %1: %2"_s.arg(sysctl.fileName(), sysctl.errorString()));
     }
-    m_pingsIgnored = ignored && written;
+    pingsIgnored_ = ignored && written;
 }
 
 } // namespace routersim

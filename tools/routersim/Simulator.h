@@ -25,8 +25,8 @@ public:
     // with a message: 2 for a bad scenario file, 1 when it cannot listen or write the log.
     int start(QString* error);
 
-    quint16 httpPort() const { return m_http.port(); }
-    quint16 udpPort() const { return m_udp ? m_udp->port() : quint16(0); }
+    quint16 httpPort() const { return http_.port(); }
+    quint16 udpPort() const { return udp_ ? udp_->port() : quint16(0); }
 
 private:
     // Re-reads the scenario file when it changed; a bad file keeps the settings as they were.
@@ -43,17 +43,17 @@ private:
     void endRestart();
     void setPingsIgnored(bool ignored);
 
-    const Settings m_commandLine;
-    Settings m_settings;
-    ScenarioFile m_scenario;
-    RouterState m_state;
-    RequestLog m_log;
-    HttpServer m_http;
-    std::unique_ptr<UdpResponder> m_udp;
-    QTimer m_restartTimer;
-    bool m_restarting = false;
-    bool m_pingsIgnored = false;
-    bool m_resumeFailed = false;
+    const Settings commandLine_;
+    Settings settings_;
+    ScenarioFile scenario_;
+    RouterState state_;
+    RequestLog log_;
+    HttpServer http_;
+    std::unique_ptr<UdpResponder> udp_;
+    QTimer restartTimer_;
+    bool restarting_ = false;
+    bool pingsIgnored_ = false;
+    bool resumeFailed_ = false;
 };
 
 } // namespace routersim

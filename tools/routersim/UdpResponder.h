@@ -22,13 +22,13 @@ public:
     explicit UdpResponder(Hooks hooks, QObject* parent = nullptr);
 
     bool bind(const QHostAddress& address, quint16 port, QString* error);
-    quint16 port() const { return m_socket.localPort(); }
+    quint16 port() const { return socket_.localPort(); }
 
 private:
     void readDatagrams();
 
-    Hooks m_hooks;
-    QUdpSocket m_socket;
+    Hooks hooks_;
+    QUdpSocket socket_;
 };
 
 } // namespace routersim
