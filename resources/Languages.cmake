@@ -8,7 +8,7 @@
 #                                           the fields of row <i> (0-based), _CATALOG as a full path
 #   ORVANE_LANGUAGE_<i>_CODE                the part of the file name between "Res" and ".rcc"
 # Makes the interface library orvane_language_rows, whose include folder holds
-# "resources/LanguageRows.h" (from LanguageRows.h.in): kLanguageRows and kDefaultLanguageId.
+# "resources/LanguageRows.h" (from LanguageRows.h.in): LanguageRows and DefaultLanguageId.
 # A wrong row, a catalogue without a row or a row without a catalogue stops the configuration with a
 # message that names it.
 

@@ -12,6 +12,8 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-noto-cjk
   # tests: GoogleTest, curl against the router simulator, clang and its runtime for the fuzzers
   libgtest-dev libgmock-dev curl clang libclang-rt-14-dev
+  # the naming rule and the checks of .clang-tidy over src/ and tools/
+  clang-tidy
   # a virtual display for running the wizard where no desktop is at hand
   xvfb xauth
   # the PC's network: rtnetlink (libnl), NetworkManager over D-Bus, file capabilities for the probes
@@ -22,6 +24,9 @@ packages=(
   # the journeys in the simulated home network: a DHCP client for pc (busybox's udhcpc), a real HTTP
   # proxy on the internet side, and a firewall rule that swallows connections to it
   busybox tinyproxy-bin nftables
+  # the Debian package (scripts/package.sh) and its check: debhelper, lintian, the validators of the
+  # desktop entry and the AppStream file, and xdotool to click the installed wizard under Xvfb
+  debhelper dpkg-dev lintian desktop-file-utils appstream xdotool
 )
 
 missing=()

@@ -11,16 +11,34 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$here/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$build" && ctest --output-on-failure --timeout 600 -j 2 -LE homenet)
+
 # The tests in the simulated home network mostly wait on the router's fixed times, each in a network of
-# its own: many run side by side.
-(cd "$build" && ctest --output-on-failure --timeout 600 -j 8 -L homenet)
+# its own: many run side by side. Meanwhile the processor is nearly idle, so the naming rule's check and
+# the other builds run beside them.
+tsan=$here/build-tsan
+fuzz=$here/build-fuzz
+beside_log=$build/beside.log
+(
+    set -e
+    "$here/scripts/tidy.sh" "$build" 2
+    BUILD_TYPE=Debug "$here/scripts/build.sh" "$tsan" -DORVANE_TSAN=ON -DORVANE_WERROR=ON
+    CXX=clang++ BUILD_TYPE=Debug "$here/scripts/build.sh" "$fuzz" -DORVANE_FUZZ=ON -DORVANE_WERROR=ON
+) >"$beside_log" 2>&1 &
+beside=$!
+homenet_status=0
+(cd "$build" && ctest --output-on-failure --timeout 600 -j 8 -L homenet) || homenet_status=$?
+beside_status=0
+wait "$beside" || beside_status=$?
+if [ "$beside_status" -ne 0 ]; then
+    cat "$beside_log" >&2
+    echo "test.sh: the clang-tidy check or a build beside the home-network tests failed" >&2
+    exit 1
+fi
+grep -h '^tidy.sh:' "$beside_log"
+[ "$homenet_status" -eq 0 ] || exit "$homenet_status"
 
 # The HTTP worker again under ThreadSanitizer.
-tsan=$here/build-tsan
-BUILD_TYPE=Debug "$here/scripts/build.sh" "$tsan" -DORVANE_TSAN=ON -DORVANE_WERROR=ON
 (cd "$tsan" && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure --timeout 600)
 
 # The parsers of what the router and the network send, fuzzed for a short time.
-fuzz=$here/build-fuzz
-CXX=clang++ BUILD_TYPE=Debug "$here/scripts/build.sh" "$fuzz" -DORVANE_FUZZ=ON -DORVANE_WERROR=ON
 (cd "$fuzz" && ctest --output-on-failure --timeout 600 -j 2)

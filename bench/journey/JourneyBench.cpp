@@ -263,7 +263,7 @@ int RunFirstFrame(int argc, char** argv, bool wizard) {
         window.show();
         return application.exec();
     }
-    Settings() = ResolveProgramSettings(ParseCommandLineOptions(argc, argv), ReadSettingsFile()).settings;
+    Settings() = ResolveProgramSettings(ParseCommandLineOptions(argc, argv), ReadSettingsFile()).Settings;
     SingleInstanceLock lock;
     lock.Acquire(SingleInstanceLock::DefaultPath());
     Session().LanguageId = ChooseLanguageId(CommandLineText(argc, argv));

@@ -1,17 +1,17 @@
 #include "app/LanguageTable.h"
 
 int ChooseLanguageId(std::string_view commandLine) {
-    for (const LanguageRow& row : kLanguageRows) {
-        if (*row.commandSwitch != '\0' && commandLine.find(row.commandSwitch) != std::string_view::npos) {
-            return row.languageId;
+    for (const LanguageRow& row : LanguageRows) {
+        if (*row.CommandSwitch != '\0' && commandLine.find(row.CommandSwitch) != std::string_view::npos) {
+            return row.LanguageId;
         }
     }
-    return kDefaultLanguageId;
+    return DefaultLanguageId;
 }
 
 const LanguageRow* FindLanguage(int languageId) {
-    for (const LanguageRow& row : kLanguageRows) {
-        if (row.languageId == languageId) {
+    for (const LanguageRow& row : LanguageRows) {
+        if (row.LanguageId == languageId) {
             return &row;
         }
     }
@@ -21,9 +21,9 @@ const LanguageRow* FindLanguage(int languageId) {
 QString LanguageFileName(int languageId) {
     const LanguageRow* row = FindLanguage(languageId);
     if (row == nullptr) {
-        row = FindLanguage(kDefaultLanguageId);
+        row = FindLanguage(DefaultLanguageId);
     }
-    return QString(QLatin1StringView(row->fileName));
+    return QString(QLatin1StringView(row->FileName));
 }
 
 std::string CommandLineText(int argc, const char* const* argv) {

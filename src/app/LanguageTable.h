@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// The languages are the rows of resources/languages.json (kLanguageRows); these read them.
+// The languages are the rows of resources/languages.json (LanguageRows); these read them.
 
 // The language switches, tried in the order of the rows as case-sensitive substrings of the whole
 // command line; the first one found wins. No match gives the row without a switch (English, 1).

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr std::string_view kHelpOption = "--help";
-constexpr std::string_view kShortHelpOption = "-h";
+constexpr std::string_view HelpOption = "--help";
+constexpr std::string_view ShortHelpOption = "-h";
 
-const QString kOrganisation = QStringLiteral("orvane");
-const QString kApplication = QStringLiteral("orvane-wizard");
+const QString Organisation = QStringLiteral("orvane");
+const QString Application = QStringLiteral("orvane-wizard");
 
 std::string NotAnAddress(std::string_view value, std::string_view where) {
     return "the internet probe address \"" + std::string(value) + "\" " + std::string(where) +
@@ -58,17 +58,17 @@ CommandLineOptions ParseCommandLineOptions(int argc, const char* const* argv) {
     CommandLineOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == kHelpOption || argument == kShortHelpOption) {
-            options.help = true;
+        if (argument == HelpOption || argument == ShortHelpOption) {
+            options.Help = true;
         } else if (argument == InternetProbeAddressOption) {
             if (i + 1 >= argc) {
-                options.error = std::string(InternetProbeAddressOption) + " needs an address";
+                options.Error = std::string(InternetProbeAddressOption) + " needs an address";
                 continue;
             }
-            options.internetProbeAddress = argv[++i];
+            options.InternetProbeAddress = argv[++i];
         } else if (argument.starts_with(InternetProbeAddressOption) &&
                    argument[InternetProbeAddressOption.size()] == '=') {
-            options.internetProbeAddress =
+            options.InternetProbeAddress =
                 std::string(argument.substr(InternetProbeAddressOption.size() + 1));
         }
     }
@@ -77,10 +77,10 @@ CommandLineOptions ParseCommandLineOptions(int argc, const char* const* argv) {
 
 SettingsFileValue ReadSettingsFile() {
     // Read only: nothing is set, so nothing is ever written back.
-    const QSettings file(QSettings::NativeFormat, QSettings::SystemScope, kOrganisation, kApplication);
+    const QSettings file(QSettings::NativeFormat, QSettings::SystemScope, Organisation, Application);
     SettingsFileValue result;
     if (file.status() != QSettings::NoError) {
-        result.unreadable = true;
+        result.Unreadable = true;
         return result;
     }
     const QVariant value = file.value(FromSystemText(InternetProbeAddressKey));
@@ -91,31 +91,31 @@ SettingsFileValue ReadSettingsFile() {
     const QString text = value.typeId() == QMetaType::QStringList
                              ? value.toStringList().join(QStringLiteral(", "))
                              : value.toString();
-    result.internetProbeAddress = ToSystemText(text);
+    result.InternetProbeAddress = ToSystemText(text);
     return result;
 }
 
 SettingsOutcome ResolveProgramSettings(const CommandLineOptions& options, const SettingsFileValue& file) {
     SettingsOutcome outcome;
-    if (file.unreadable) {
-        outcome.warnings.push_back("the settings file cannot be read; the internet probe address stays " +
-                                   outcome.settings.InternetProbeAddress);
+    if (file.Unreadable) {
+        outcome.Warnings.push_back("the settings file cannot be read; the internet probe address stays " +
+                                   outcome.Settings.InternetProbeAddress);
     }
-    if (file.internetProbeAddress) {
-        if (IsDottedIpv4Address(*file.internetProbeAddress)) {
-            outcome.settings.InternetProbeAddress = *file.internetProbeAddress;
+    if (file.InternetProbeAddress) {
+        if (IsDottedIpv4Address(*file.InternetProbeAddress)) {
+            outcome.Settings.InternetProbeAddress = *file.InternetProbeAddress;
         } else {
-            outcome.warnings.push_back(NotAnAddress(*file.internetProbeAddress, "in the settings file") +
-                                       "; it stays " + outcome.settings.InternetProbeAddress);
+            outcome.Warnings.push_back(NotAnAddress(*file.InternetProbeAddress, "in the settings file") +
+                                       "; it stays " + outcome.Settings.InternetProbeAddress);
         }
     }
-    if (options.error) {
-        outcome.error = options.error;
-    } else if (options.internetProbeAddress) {
-        if (IsDottedIpv4Address(*options.internetProbeAddress)) {
-            outcome.settings.InternetProbeAddress = *options.internetProbeAddress;
+    if (options.Error) {
+        outcome.Error = options.Error;
+    } else if (options.InternetProbeAddress) {
+        if (IsDottedIpv4Address(*options.InternetProbeAddress)) {
+            outcome.Settings.InternetProbeAddress = *options.InternetProbeAddress;
         } else {
-            outcome.error = NotAnAddress(*options.internetProbeAddress, "given on the command line");
+            outcome.Error = NotAnAddress(*options.InternetProbeAddress, "given on the command line");
         }
     }
     return outcome;

@@ -31,11 +31,11 @@ bool IsDottedIpv4Address(std::string_view text);
 // What the command line asks for, beside the language switch (which is looked for in the whole
 // command line, see LanguageTable.h). Other arguments are left alone.
 struct CommandLineOptions {
-    bool help = false;
+    bool Help = false;
     // The value of --internet-probe-address as given, not yet checked; the last one given counts.
-    std::optional<std::string> internetProbeAddress;
+    std::optional<std::string> InternetProbeAddress;
     // Why the command line cannot be used (an option without its value); empty when it can.
-    std::optional<std::string> error;
+    std::optional<std::string> Error;
 };
 CommandLineOptions ParseCommandLineOptions(int argc, const char* const* argv);
 
@@ -43,9 +43,9 @@ CommandLineOptions ParseCommandLineOptions(int argc, const char* const* argv);
 // finds "orvane/orvane-wizard.conf": in each folder of XDG_CONFIG_DIRS (/etc/xdg by default), the first
 // that holds the key wins. Never written.
 struct SettingsFileValue {
-    std::optional<std::string> internetProbeAddress;
+    std::optional<std::string> InternetProbeAddress;
     // The file exists but cannot be read as a settings file.
-    bool unreadable = false;
+    bool Unreadable = false;
 };
 SettingsFileValue ReadSettingsFile();
 
@@ -53,10 +53,10 @@ SettingsFileValue ReadSettingsFile();
 // A value that is not a dotted IPv4 address is never used: from the file it leaves the default in
 // place with a warning; from the command line it is an error and the program does not start.
 struct SettingsOutcome {
-    ProgramSettings settings;
+    ProgramSettings Settings;
     // One line each, for the user.
-    std::vector<std::string> warnings;
-    std::optional<std::string> error;
+    std::vector<std::string> Warnings;
+    std::optional<std::string> Error;
 };
 SettingsOutcome ResolveProgramSettings(const CommandLineOptions& options, const SettingsFileValue& file);
 

@@ -39,6 +39,10 @@ struct SessionState {
     int LanguageId = 1;
     // The loaded language resource file; null when loading it failed. Owned here for the whole run.
     std::unique_ptr<LanguageResources> ResourceLibrary;
+    // What the names meant on the system the wizard came from, and what they mean here (see
+    // app/PlatformProfile.h): IsNtFamily is always true on Linux, so the link check through the packet
+    // driver is passed over; IsVistaOrLater is true when NetworkManager cannot be reached, so the
+    // wizard cannot switch the adapter to DHCP itself and asks the user to.
     bool IsNtFamily = true;
     bool IsVistaOrLater = false;
 

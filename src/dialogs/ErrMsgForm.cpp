@@ -83,8 +83,8 @@ void TErrMsgForm::FormShow() {
     if (row == nullptr) {
         return; // a code without a row keeps the picture shown last
     }
-    LoadPicture(MsgIB, row->picture);
-    if (row->passwordControls) {
+    LoadPicture(MsgIB, row->Picture);
+    if (row->PasswordControls) {
         // Nothing typed earlier is kept.
         InputEB->clear();
         RBMsgLbl->show();
@@ -105,7 +105,7 @@ void TErrMsgForm::RunFollowUp(int code) {
         return;
     }
     SessionState& session = Session();
-    switch (row->followUp) {
+    switch (row->FollowUp) {
     case MessageFollowUp::None:
         break;
     case MessageFollowUp::RepeatDetection:

@@ -28,7 +28,7 @@ constexpr std::array<ErrorCodeRow, 15> Rows{{
 
 const ErrorCodeRow* FindErrorCodeRow(int code) {
     for (const ErrorCodeRow& row : Rows) {
-        if (row.code == code) {
+        if (row.Code == code) {
             return &row;
         }
     }

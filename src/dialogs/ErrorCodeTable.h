@@ -20,10 +20,10 @@ enum class MessageFollowUp {
 // One row of the table of error codes: the message picture of the language file, whether the password
 // box and the link area of the password message are shown with it, and what OK does.
 struct ErrorCodeRow {
-    int code;
-    QStringView picture;
-    bool passwordControls;
-    MessageFollowUp followUp;
+    int Code;
+    QStringView Picture;
+    bool PasswordControls;
+    MessageFollowUp FollowUp;
 };
 
 // The row of the code; null for a code without a row (its picture stays as it was, OK only closes).

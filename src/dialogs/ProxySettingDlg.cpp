@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::string_view kScheme = "http://";
+constexpr std::string_view Scheme = "http://";
 
 } // namespace
 
@@ -55,9 +55,8 @@ void TProxySettingDlg::FormShow() {
         messageLoaded_ = true;
     }
     const std::string& address = Session().ProxyAddress;
-    const std::string_view shown = address.size() > kScheme.size()
-                                       ? std::string_view(address).substr(kScheme.size())
-                                       : std::string_view();
+    const std::string_view shown =
+        address.size() > Scheme.size() ? std::string_view(address).substr(Scheme.size()) : std::string_view();
     // The address holds the host as the system names it (see ReadBrowserProxy).
     InputEB->setText(FromSystemText(shown));
 }

@@ -11,22 +11,22 @@
 
 namespace {
 
-constexpr std::string_view kScheme = "http://";
-constexpr std::string_view kHttpEntry = "http=";
+constexpr std::string_view Scheme = "http://";
+constexpr std::string_view HttpEntry = "http=";
 
 } // namespace
 
 bool ParseProxyServer(std::string_view server, std::string& proxyAddress) {
-    proxyAddress.assign(kScheme);
+    proxyAddress.assign(Scheme);
     std::string_view taken = server;
-    const std::size_t entry = server.find(kHttpEntry);
+    const std::size_t entry = server.find(HttpEntry);
     if (entry != std::string_view::npos) {
-        taken = server.substr(entry + kHttpEntry.size());
+        taken = server.substr(entry + HttpEntry.size());
         taken = taken.substr(0, taken.find(';'));
     } else if (server.empty()) {
         return false;
     }
-    if (kScheme.size() + taken.size() > ProxyAddressCapacity) {
+    if (Scheme.size() + taken.size() > ProxyAddressCapacity) {
         // A cut host would be tried in place of the real one.
         proxyAddress.clear();
         return false;

@@ -18,10 +18,10 @@ enum class EntryKind { Pppoe, Pptp, L2tp };
 
 // What the wizard takes from one dial-up or VPN profile.
 struct Entry {
-    EntryKind kind = EntryKind::Pppoe;
-    std::string userName;
+    EntryKind Kind = EntryKind::Pppoe;
+    std::string UserName;
     // The PPPoE service name, or the VPN server.
-    std::string serviceOrServer;
+    std::string ServiceOrServer;
 };
 
 bool SameText(const QString& text, QLatin1StringView expected) {
@@ -93,7 +93,7 @@ std::optional<Entry> FirstEntry(const std::vector<std::string>& paths, EntryKind
     for (const std::string& path : paths) {
         const auto settings = networkManager.GetSettings(FromSystemText(path));
         const auto entry = settings ? ReadEntry(*settings) : std::nullopt;
-        if (entry && entry->kind == kind) {
+        if (entry && entry->Kind == kind) {
             return entry;
         }
     }
@@ -123,9 +123,9 @@ bool FindEntry(const std::vector<std::string>& paths, EntryKind kind, std::strin
     if (!entry) {
         return false;
     }
-    userName = std::move(entry->userName);
+    userName = std::move(entry->UserName);
     if (serviceOrServer != nullptr) {
-        *serviceOrServer = std::move(entry->serviceOrServer);
+        *serviceOrServer = std::move(entry->ServiceOrServer);
     }
     return true;
 }

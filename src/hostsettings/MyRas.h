@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// The PC's dial-up and VPN profiles, read from NetworkManager's connection profiles: PPPoE
+// The PC's dial-up and VPN profiles (the name is the remote-access phonebook's, where such profiles
+// were kept), read from NetworkManager's connection profiles: PPPoE
 // connections and VPN connections of the PPTP or L2TP kind. Secrets are never asked for.
 class CMyRas {
 public:

@@ -12,19 +12,19 @@
 
 int main(int argc, char** argv) {
     const CommandLineOptions options = ParseCommandLineOptions(argc, argv);
-    if (options.help) {
+    if (options.Help) {
         std::fputs(HelpText().c_str(), stdout);
         return 0;
     }
     const SettingsOutcome settings = ResolveProgramSettings(options, ReadSettingsFile());
-    for (const std::string& warning : settings.warnings) {
+    for (const std::string& warning : settings.Warnings) {
         std::fprintf(stderr, "orvane-wizard: %s\n", warning.c_str());
     }
-    if (settings.error) {
-        std::fprintf(stderr, "orvane-wizard: %s (see --help)\n", settings.error->c_str());
+    if (settings.Error) {
+        std::fprintf(stderr, "orvane-wizard: %s (see --help)\n", settings.Error->c_str());
         return 2;
     }
-    Settings() = settings.settings;
+    Settings() = settings.Settings;
 
     SingleInstanceLock lock;
     if (lock.Acquire(SingleInstanceLock::DefaultPath()) == SingleInstanceLock::Result::HeldByAnotherCopy) {

@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <string>
 
-// The link check of the detection: the driver's adapters are the non-loopback network interfaces in
-// index order; an open adapter holds its interface; the link state is the interface's carrier.
+// The link check of the detection, named after the packet-capture driver that the wizard once asked
+// for an adapter's link; on Linux no driver is involved. The "driver's" adapters are the non-loopback network
+// interfaces in index order; an open adapter holds its interface; the link state is the interface's carrier.
 // Module-level tables shared by the four operations, user-interface thread only.
 
 inline constexpr std::size_t PacketAdapterCount = 128;

@@ -15,8 +15,8 @@ namespace {
 // that the name resolves to.
 std::optional<in_addr> HostAddress(const UrlParts& parts) {
     in_addr address{};
-    if (parts.numericHost) {
-        if (inet_aton(parts.host.c_str(), &address) == 0) {
+    if (parts.NumericHost) {
+        if (inet_aton(parts.Host.c_str(), &address) == 0) {
             return std::nullopt;
         }
         return address;
@@ -25,7 +25,7 @@ std::optional<in_addr> HostAddress(const UrlParts& parts) {
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(parts.host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
+    if (getaddrinfo(parts.Host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
         return std::nullopt;
     }
     std::optional<in_addr> result;
@@ -115,7 +115,7 @@ int THTTPCThread::OpenConnection(const UrlParts& parts) {
     }
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
-    peer.sin_port = htons(parts.port);
+    peer.sin_port = htons(parts.Port);
     peer.sin_addr = *address;
     int result = 0;
     do {
@@ -176,7 +176,7 @@ void THTTPCThread::Execute() {
         bool ok = false;
         if (parts && credentialsFit_) {
             const int socket = OpenConnection(*parts);
-            ok = socket >= 0 && Fetch(socket, parts->path);
+            ok = socket >= 0 && Fetch(socket, parts->Path);
         }
         succeeded_.store(ok, std::memory_order_release);
         command_.store(Idle);

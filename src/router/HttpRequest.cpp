@@ -6,21 +6,21 @@
 
 namespace {
 
-constexpr std::string_view kScheme = "http://";
+constexpr std::string_view Scheme = "http://";
 
 } // namespace
 
 std::optional<UrlParts> SplitUrl(std::string_view url) {
-    if (url.size() > RequestUrlCapacity || FindNoCase(url.substr(0, kScheme.size()), kScheme) != 0 ||
-        url.size() < kScheme.size()) {
+    if (url.size() > RequestUrlCapacity || FindNoCase(url.substr(0, Scheme.size()), Scheme) != 0 ||
+        url.size() < Scheme.size()) {
         return std::nullopt;
     }
-    const std::string_view rest = url.substr(kScheme.size());
+    const std::string_view rest = url.substr(Scheme.size());
     UrlParts parts;
-    parts.numericHost = !rest.empty() && IsDigit(rest.front());
+    parts.NumericHost = !rest.empty() && IsDigit(rest.front());
 
     const std::size_t slash = rest.find('/');
-    parts.path = slash == std::string_view::npos ? std::string("/") : std::string(rest.substr(slash));
+    parts.Path = slash == std::string_view::npos ? std::string("/") : std::string(rest.substr(slash));
 
     // A colon names the port only where it stands before the path.
     const std::size_t colon = rest.substr(0, slash).find(':');
@@ -38,14 +38,14 @@ std::optional<UrlParts> SplitUrl(std::string_view url) {
         if (digits == 0 || port == 0) {
             return std::nullopt;
         }
-        parts.port = static_cast<std::uint16_t>(port);
+        parts.Port = static_cast<std::uint16_t>(port);
     } else {
         host = rest.substr(0, slash);
     }
-    if (host.empty() || (parts.numericHost && host.size() > HostTextCapacity)) {
+    if (host.empty() || (parts.NumericHost && host.size() > HostTextCapacity)) {
         return std::nullopt;
     }
-    parts.host.assign(host);
+    parts.Host.assign(host);
     return parts;
 }
 

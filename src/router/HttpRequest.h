@@ -15,12 +15,12 @@ inline constexpr std::size_t CredentialsCapacity = 49;
 // A request URL taken apart: "http://" (any case), the host, optionally ":" and a decimal port,
 // optionally a path. The host is not resolved here.
 struct UrlParts {
-    std::string host;
-    std::uint16_t port = 80;
+    std::string Host;
+    std::uint16_t Port = 80;
     // Beginning with "/": the path and query of the request line; "/" when the URL has none.
-    std::string path;
+    std::string Path;
     // The host begins with a decimal digit and is used as a dotted address as it stands.
-    bool numericHost = false;
+    bool NumericHost = false;
 };
 
 // None when the URL does not begin with "http://", passes RequestUrlCapacity characters, has an empty

@@ -10,49 +10,49 @@ namespace {
 // One value appended to a command: its parameter text, the field it comes from, and whether it is a
 // free-text value that is URL-encoded (addresses and the channel are appended as typed).
 struct Field {
-    std::string_view parameter;
-    FormField field;
-    const std::string& value;
-    bool encoded;
+    std::string_view Parameter;
+    FormField Field;
+    const std::string& Value;
+    bool Encoded;
 };
 
 class CommandBuilder {
 public:
     CommandBuilder(std::string_view routerUrl, std::string_view templ) {
-        command_.built = true;
-        command_.text.assign(routerUrl).append(templ);
+        command_.Built = true;
+        command_.Text.assign(routerUrl).append(templ);
     }
 
     CommandBuilder& Append(std::initializer_list<Field> fields) {
         for (const Field& field : fields) {
-            std::string value = field.value;
-            if (field.encoded && !UrlEncodeInPlace(value)) {
-                Refuse(field.field);
+            std::string value = field.Value;
+            if (field.Encoded && !UrlEncodeInPlace(value)) {
+                Refuse(field.Field);
                 continue;
             }
-            if (field.encoded) {
-                Blame(field.field, value.size());
+            if (field.Encoded) {
+                Blame(field.Field, value.size());
             }
-            command_.text.append(field.parameter).append(value);
+            command_.Text.append(field.Parameter).append(value);
         }
         return *this;
     }
 
     CommandBuilder& AppendFixed(std::string_view text) {
-        command_.text.append(text);
+        command_.Text.append(text);
         return *this;
     }
 
     CommandBuilder& Wait(std::uint32_t waitMs) {
-        command_.waitMs = waitMs;
+        command_.WaitMs = waitMs;
         return *this;
     }
 
     RouterCommand Finish() {
-        if (refused_ || command_.text.size() > CommandCapacity) {
-            command_.built = false;
-            command_.text.clear();
-            command_.tooLongField = refused_ ? refusedField_ : longestField_;
+        if (refused_ || command_.Text.size() > CommandCapacity) {
+            command_.Built = false;
+            command_.Text.clear();
+            command_.TooLongField = refused_ ? refusedField_ : longestField_;
         }
         return command_;
     }

@@ -68,10 +68,10 @@ inline constexpr std::uint32_t WpaCommandWaitMs = 25000;
 // nothing is built and `tooLongField` is the field to shorten (the free-text field with the longest
 // encoded value among those that make the command too long).
 struct RouterCommand {
-    bool built = false;
-    std::string text;
-    std::uint32_t waitMs = CommandWaitMs;
-    FormField tooLongField = FormField::None;
+    bool Built = false;
+    std::string Text;
+    std::uint32_t WaitMs = CommandWaitMs;
+    FormField TooLongField = FormField::None;
 };
 
 // The internet settings command of the connection type (1 to 7); a type outside those builds nothing

@@ -7,7 +7,7 @@
 namespace {
 
 bool Send(const RouterCommand& command) {
-    return command.built && SendRouterCommand(command.text, Session().AdminPassword, command.waitMs);
+    return command.Built && SendRouterCommand(command.Text, Session().AdminPassword, command.WaitMs);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::size_t kAddressValueCapacity = 16;
+constexpr std::size_t AddressValueCapacity = 16;
 
 std::optional<unsigned> HexDigitValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -39,17 +39,17 @@ WanAddresses ParseWanAddresses(std::string_view answer) {
     const std::string_view text = AnswerText(answer);
     WanAddresses result;
     std::string servers;
-    ValueBeforeBreak("Gateway=", text, result.gateway);
+    ValueBeforeBreak("Gateway=", text, result.Gateway);
     ValueBeforeBreak("Domain Name Server=", text, servers);
     const std::size_t listAt = servers.find(", ");
     const bool severalServers = listAt != std::string::npos;
-    result.dns = severalServers ? servers.substr(0, listAt) : servers;
-    result.valid = result.gateway.find("0.0.0.0") == std::string::npos &&
-                   (severalServers || IsDottedAddress(result.dns));
-    for (std::string* value : {&result.gateway, &result.dns}) {
-        if (value->size() > kAddressValueCapacity) {
+    result.Dns = severalServers ? servers.substr(0, listAt) : servers;
+    result.Valid = result.Gateway.find("0.0.0.0") == std::string::npos &&
+                   (severalServers || IsDottedAddress(result.Dns));
+    for (std::string* value : {&result.Gateway, &result.Dns}) {
+        if (value->size() > AddressValueCapacity) {
             value->clear();
-            result.valid = false;
+            result.Valid = false;
         }
     }
     return result;

@@ -11,12 +11,12 @@ bool HoldsWanDownMarker(std::string_view answer);
 
 // The network page: "Gateway=" and "Domain Name Server=" values up to their "<BR>".
 struct WanAddresses {
-    std::string gateway;
+    std::string Gateway;
     // Only the first server when the router lists several, separated by ", ".
-    std::string dns;
+    std::string Dns;
     // The gateway is not "0.0.0.0" and the DNS value is an address that inet_addr reads (not the
     // all-ones address, its answer for unreadable text), or a list of servers.
-    bool valid = false;
+    bool Valid = false;
 };
 // A value longer than a dotted address (16 characters) is not taken: it is left empty and the
 // addresses are not valid.

@@ -22,16 +22,16 @@
 
 namespace {
 
-constexpr std::string_view kAdminUser = "admin";
-constexpr std::string_view kStatePage = "/brevant.htm?rc=&rf=0004";
-constexpr std::string_view kNetworkPage = "/brevant.htm?rc=&rf=0020";
-constexpr std::string_view kSystemInfoPage = "/sysinfo.htm";
+constexpr std::string_view AdminUser = "admin";
+constexpr std::string_view StatePage = "/brevant.htm?rc=&rf=0004";
+constexpr std::string_view NetworkPage = "/brevant.htm?rc=&rf=0020";
+constexpr std::string_view SystemInfoPage = "/sysinfo.htm";
 
 // The current request of each group; empty between operations.
-std::array<std::shared_ptr<THTTPCThread>, 4> g_currentRequest;
+std::array<std::shared_ptr<THTTPCThread>, 4> gCurrentRequest;
 
 std::shared_ptr<THTTPCThread>& CurrentRequest(RequestGroup group) {
-    return g_currentRequest.at(static_cast<std::size_t>(group));
+    return gCurrentRequest.at(static_cast<std::size_t>(group));
 }
 
 // Stops and forgets the group's previous request, then starts a fresh worker as the group's current one.
@@ -88,17 +88,17 @@ bool Fail(bool& pageErrorPending, int code) {
 
 // The codes of a state read: no answer, and an answer that says the internet side is down.
 struct StateCodes {
-    int silent;
-    int down;
+    int Silent;
+    int Down;
 };
 
 // The outcome of a state read on the page (nothing: no answer), with the page's flag and codes.
 bool CheckWanState(const std::optional<std::string>& page, bool& pageErrorPending, StateCodes codes) {
     if (!page) {
-        return Fail(pageErrorPending, codes.silent);
+        return Fail(pageErrorPending, codes.Silent);
     }
     if (HoldsWanDownMarker(*page)) {
-        return Fail(pageErrorPending, codes.down);
+        return Fail(pageErrorPending, codes.Down);
     }
     return true;
 }
@@ -108,7 +108,7 @@ bool CheckWanState(const std::optional<std::string>& page, bool& pageErrorPendin
 bool RunRouterRequest(RequestGroup group, std::string_view url, std::string_view password,
                       std::uint32_t waitMs, std::string* answer) {
     const std::shared_ptr<THTTPCThread> request = StartRequest(group);
-    request->PostRequest(url, kAdminUser, password);
+    request->PostRequest(url, AdminUser, password);
     PumpDelay(waitMs);
     const bool succeeded = request->Succeeded();
     if (succeeded && answer != nullptr) {
@@ -128,7 +128,7 @@ bool ProbeLogin(std::string_view url, std::string_view password) {
 std::optional<std::string> ReadStatePage(RequestGroup group, std::string_view url, std::string_view password,
                                          std::uint32_t waitMs) {
     std::string page;
-    if (!RunRouterRequest(group, PageUrl(url, kStatePage), password, waitMs, &page)) {
+    if (!RunRouterRequest(group, PageUrl(url, StatePage), password, waitMs, &page)) {
         return std::nullopt;
     }
     return page;
@@ -149,20 +149,20 @@ bool ReadWanAddresses(std::string_view url, std::string_view password, std::stri
     gateway.clear();
     dns.clear();
     std::string answer;
-    if (!RunRouterRequest(RequestGroup::NetworkStatus, PageUrl(url, kNetworkPage), password, PageReadWaitMs,
+    if (!RunRouterRequest(RequestGroup::NetworkStatus, PageUrl(url, NetworkPage), password, PageReadWaitMs,
                           &answer)) {
         return Fail(Session().NetworkStatusErrorPending, 12000);
     }
     WanAddresses addresses = ParseWanAddresses(answer);
-    gateway = std::move(addresses.gateway);
-    dns = std::move(addresses.dns);
-    return addresses.valid;
+    gateway = std::move(addresses.Gateway);
+    dns = std::move(addresses.Dns);
+    return addresses.Valid;
 }
 
 bool ReadSupportedChannels(std::vector<std::string>& channels) {
     channels.clear();
     std::string answer;
-    if (!ReadRouterPage(PageUrl(Session().RouterUrl, kSystemInfoPage), Session().AdminPassword, answer)) {
+    if (!ReadRouterPage(PageUrl(Session().RouterUrl, SystemInfoPage), Session().AdminPassword, answer)) {
         return false;
     }
     channels = ParseChannelList(answer);
@@ -191,7 +191,7 @@ bool TestProxyReach(std::string_view proxyUrl) {
     }
     // A host that begins with a digit is a dotted address as it stands, as for the router.
     in_addr numeric{};
-    if (parts->numericHost ? inet_aton(parts->host.c_str(), &numeric) == 0 : !IsHostName(parts->host)) {
+    if (parts->NumericHost ? inet_aton(parts->Host.c_str(), &numeric) == 0 : !IsHostName(parts->Host)) {
         return false;
     }
 
@@ -210,10 +210,10 @@ bool TestProxyReach(std::string_view proxyUrl) {
     QElapsedTimer clock;
     clock.start();
     // A name is looked up on Qt's lookup threads; the connection is attempted without blocking.
-    if (parts->numericHost) {
-        socket.connectToHost(QHostAddress(ntohl(numeric.s_addr)), parts->port);
+    if (parts->NumericHost) {
+        socket.connectToHost(QHostAddress(ntohl(numeric.s_addr)), parts->Port);
     } else {
-        socket.connectToHost(FromSystemText(parts->host), parts->port);
+        socket.connectToHost(FromSystemText(parts->Host), parts->Port);
     }
     const auto stillTrying = [&socket] {
         return socket.state() == QAbstractSocket::HostLookupState ||

@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr std::string_view kBase64Alphabet =
+constexpr std::string_view Base64Alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The characters that the router wants escaped, in the order in which they are compared.
-constexpr std::string_view kEscapedCharacters = " \"<>%\\^[]`+$,@:;/!#?=&";
-static_assert(kEscapedCharacters.size() == 22);
+constexpr std::string_view EscapedCharacters = " \"<>%\\^[]`+$,@:;/!#?=&";
+static_assert(EscapedCharacters.size() == 22);
 
 char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -39,7 +39,7 @@ std::optional<std::string> EncodeBase64(std::string_view text) {
             group = group << 8 | (b < bytes ? static_cast<unsigned char>(text[i + b]) : 0U);
         }
         for (std::size_t c = 0; c < 4; ++c) {
-            out += c <= bytes ? kBase64Alphabet[(group >> (18 - 6 * c)) & 0x3F] : '=';
+            out += c <= bytes ? Base64Alphabet[(group >> (18 - 6 * c)) & 0x3F] : '=';
         }
     }
     return out;
@@ -47,19 +47,19 @@ std::optional<std::string> EncodeBase64(std::string_view text) {
 
 std::optional<std::size_t> UrlEncodeInPlace(std::string& value) {
     const auto escaped = [](char c) {
-        return kEscapedCharacters.find(c) != std::string_view::npos;
+        return EscapedCharacters.find(c) != std::string_view::npos;
     };
     const std::size_t escapes = static_cast<std::size_t>(std::count_if(value.begin(), value.end(), escaped));
     if (value.size() + 2 * escapes > UrlValueCapacity) {
         return std::nullopt;
     }
-    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr char Hex[] = "0123456789ABCDEF";
     for (std::size_t i = value.size(); i-- > 0;) {
         const auto c = static_cast<unsigned char>(value[i]);
         if (!escaped(static_cast<char>(c))) {
             continue;
         }
-        const std::array<char, 3> escape{'%', kHex[c >> 4], kHex[c & 0x0F]};
+        const std::array<char, 3> escape{'%', Hex[c >> 4], Hex[c & 0x0F]};
         value.replace(i, 1, escape.data(), escape.size());
     }
     return value.size();

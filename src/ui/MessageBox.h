@@ -9,9 +9,9 @@
 class MessageBox {
 public:
     struct Shown {
-        QString caption;
-        QString text;
-        QMessageBox::Icon icon;
+        QString Caption;
+        QString Text;
+        QMessageBox::Icon Icon;
     };
 
     // A box with one OK button, modal over the application.

@@ -29,7 +29,7 @@ void TMainForm::ApplySettings() {
         PumpDelay(BarPauseMs);
     };
 
-    ForceNormalFace(internetSettingFaces_.next);
+    ForceNormalFace(internetSettingFaces_.Next);
     ShowPicture(InternetSettingP4Desc2IB, u"ISP4MSG2");
     LoadPicture(InternetSettingStepMsgIB, u"ISSTEP4MSG");
     StartProgressBar(InternetSetting100SB, InternetSettingPercentSB);

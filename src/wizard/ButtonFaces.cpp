@@ -6,22 +6,22 @@
 #include "wizard/MainForm.h"
 
 void TMainForm::RestoreFace(FaceButton& button) {
-    if (button.over) {
+    if (button.Over) {
         ForceNormalFace(button);
     }
 }
 
 void TMainForm::ForceNormalFace(FaceButton& button) {
-    button.over = false;
-    button.control->ClearPicture();
-    LoadPicture(button.control, button.normalFace);
+    button.Over = false;
+    button.Control->ClearPicture();
+    LoadPicture(button.Control, button.NormalFace);
 }
 
 void TMainForm::ShowOverFace(FaceButton& button) {
-    if (!button.over) {
-        button.over = true;
-        button.control->ClearPicture();
-        LoadPicture(button.control, button.overFace);
+    if (!button.Over) {
+        button.Over = true;
+        button.Control->ClearPicture();
+        LoadPicture(button.Control, button.OverFace);
     }
 }
 
@@ -33,25 +33,25 @@ TMainForm::PageFaces TMainForm::MakePageFaces(TPictureControl* exit, TPictureCon
 }
 
 void TMainForm::NextButtonMoved(PageFaces& page) {
-    RestoreFace(page.back);
-    ShowOverFace(page.next);
+    RestoreFace(page.Back);
+    ShowOverFace(page.Next);
 }
 
 void TMainForm::BackButtonMoved(PageFaces& page) {
-    RestoreFace(page.exit);
-    RestoreFace(page.next);
-    ShowOverFace(page.back);
+    RestoreFace(page.Exit);
+    RestoreFace(page.Next);
+    ShowOverFace(page.Back);
 }
 
 void TMainForm::ExitButtonMoved(PageFaces& page) {
-    RestoreFace(page.back);
-    ShowOverFace(page.exit);
+    RestoreFace(page.Back);
+    ShowOverFace(page.Exit);
 }
 
 void TMainForm::PageBackgroundMoved(PageFaces& page) {
-    RestoreFace(page.exit);
-    RestoreFace(page.back);
-    RestoreFace(page.next);
+    RestoreFace(page.Exit);
+    RestoreFace(page.Back);
+    RestoreFace(page.Next);
 }
 
 void TMainForm::InstallDeviceNextBtnIBMouseMove() {

@@ -13,11 +13,11 @@
 #include <QRadioButton>
 
 void TMainForm::ConnectFormHandlers() {
-    using Handler = void (TMainForm::*)();
+    using HandlerFn = void (TMainForm::*)();
     // The words beside the radio buttons: a click on them runs their handler.
     const struct {
-        TClickLabel* label;
-        Handler handler;
+        TClickLabel* Label;
+        HandlerFn Handler;
     } labels[] = {
         {ISSelectDynamicLbl, &TMainForm::ISSelectDynamicLblClick},
         {ISSelectStaticLbl, &TMainForm::ISSelectStaticLblClick},
@@ -31,22 +31,22 @@ void TMainForm::ConnectFormHandlers() {
         {ISWANL2TPStaticIPLbl, &TMainForm::ISWANL2TPStaticIPLblClick},
     };
     for (const auto& row : labels) {
-        const Handler handler = row.handler;
-        connect(row.label, &TClickLabel::Clicked, this, Guarded([this, handler] { (this->*handler)(); }));
+        const HandlerFn handler = row.Handler;
+        connect(row.Label, &TClickLabel::Clicked, this, Guarded([this, handler] { (this->*handler)(); }));
     }
 
     // A radio button's handler runs when it becomes checked, by the mouse or by its words; checking
     // one that is checked already runs nothing.
     const struct {
-        QRadioButton* radio;
-        Handler handler;
+        QRadioButton* Radio;
+        HandlerFn Handler;
     } radios[] = {
         {ISWANL2TPDHCPRB, &TMainForm::ISWANL2TPDHCPRBClick},
         {ISWANL2TPStaticIPRB, &TMainForm::ISWANL2TPStaticIPRBClick},
     };
     for (const auto& row : radios) {
-        const Handler handler = row.handler;
-        connect(row.radio, &QRadioButton::toggled, this, Guarded([this, handler](bool checked) {
+        const HandlerFn handler = row.Handler;
+        connect(row.Radio, &QRadioButton::toggled, this, Guarded([this, handler](bool checked) {
                     if (checked) {
                         (this->*handler)();
                     }

@@ -14,20 +14,20 @@
 
 namespace {
 
-enum class Rule { Printable, Optional, IPv4Address, AddressOrHost };
+enum class TextRule { Printable, Optional, IPv4Address, AddressOrHost };
 
 // One field of a form: its box, the field the router commands know it as, its rule and the row of its
 // mark (5 pixels below the box's top).
 struct FieldCheck {
-    QLineEdit* box;
-    FormField field;
-    Rule rule;
-    int markRow;
+    QLineEdit* Box;
+    FormField Field;
+    TextRule Rule;
+    int MarkRow;
 };
 
 struct FormChecks {
-    QWidget* panel = nullptr;
-    std::vector<FieldCheck> fields;
+    QWidget* Panel = nullptr;
+    std::vector<FieldCheck> Fields;
 };
 
 constexpr int ValidationErrorCode = 11000;
@@ -36,15 +36,15 @@ constexpr int KeyMarkRow = 215;
 constexpr int MaxSsidLength = 32;
 
 bool Passes(const FieldCheck& check) {
-    switch (check.rule) {
-    case Rule::Printable:
-        return IsPrintableText(check.box);
-    case Rule::Optional:
-        return IsOptionalText(check.box);
-    case Rule::IPv4Address:
-        return IsIPv4AddressText(check.box);
-    case Rule::AddressOrHost:
-        return IsAddressOrHostText(check.box);
+    switch (check.Rule) {
+    case TextRule::Printable:
+        return IsPrintableText(check.Box);
+    case TextRule::Optional:
+        return IsOptionalText(check.Box);
+    case TextRule::IPv4Address:
+        return IsIPv4AddressText(check.Box);
+    case TextRule::AddressOrHost:
+        return IsAddressOrHostText(check.Box);
     }
     return false;
 }
@@ -54,40 +54,40 @@ FormChecks WanFormChecks(const TMainForm& form, int wanType) {
     switch (wanType) {
     case WanTypeStaticIp:
         return {form.ISWANStaticPL,
-                {{form.StaticIPEB, FormField::StaticIPEB, Rule::IPv4Address, 100},
-                 {form.StaticMaskEB, FormField::StaticMaskEB, Rule::IPv4Address, 128},
-                 {form.StaticGatewayEB, FormField::StaticGatewayEB, Rule::IPv4Address, 156},
-                 {form.StaticDNS1EB, FormField::StaticDNS1EB, Rule::IPv4Address, 184},
-                 {form.StaticDNS2EB, FormField::StaticDNS2EB, Rule::IPv4Address, 212}}};
+                {{form.StaticIPEB, FormField::StaticIPEB, TextRule::IPv4Address, 100},
+                 {form.StaticMaskEB, FormField::StaticMaskEB, TextRule::IPv4Address, 128},
+                 {form.StaticGatewayEB, FormField::StaticGatewayEB, TextRule::IPv4Address, 156},
+                 {form.StaticDNS1EB, FormField::StaticDNS1EB, TextRule::IPv4Address, 184},
+                 {form.StaticDNS2EB, FormField::StaticDNS2EB, TextRule::IPv4Address, 212}}};
     case WanTypePppoe:
         return {form.ISWANPPPoEPL,
-                {{form.PPPoEUsernameEB, FormField::PPPoEUsernameEB, Rule::Printable, 100},
-                 {form.PPPoEPasswordEB, FormField::PPPoEPasswordEB, Rule::Printable, 128},
-                 {form.ISWANPPPoEServiceEB, FormField::ISWANPPPoEServiceEB, Rule::Optional, 156}}};
+                {{form.PPPoEUsernameEB, FormField::PPPoEUsernameEB, TextRule::Printable, 100},
+                 {form.PPPoEPasswordEB, FormField::PPPoEPasswordEB, TextRule::Printable, 128},
+                 {form.ISWANPPPoEServiceEB, FormField::ISWANPPPoEServiceEB, TextRule::Optional, 156}}};
     case WanTypePptp:
         return {form.ISWANPPTPPL,
-                {{form.ISWANPPTPIPEB, FormField::ISWANPPTPIPEB, Rule::IPv4Address, 100},
-                 {form.ISWANPPTPMaskEB, FormField::ISWANPPTPMaskEB, Rule::IPv4Address, 128},
-                 {form.ISWANPPTPServerIPEB, FormField::ISWANPPTPServerIPEB, Rule::IPv4Address, 156},
-                 {form.ISWANPPTPAccountEB, FormField::ISWANPPTPAccountEB, Rule::Printable, 184},
-                 {form.ISWANPPTPPasswordEB, FormField::ISWANPPTPPasswordEB, Rule::Printable, 212}}};
+                {{form.ISWANPPTPIPEB, FormField::ISWANPPTPIPEB, TextRule::IPv4Address, 100},
+                 {form.ISWANPPTPMaskEB, FormField::ISWANPPTPMaskEB, TextRule::IPv4Address, 128},
+                 {form.ISWANPPTPServerIPEB, FormField::ISWANPPTPServerIPEB, TextRule::IPv4Address, 156},
+                 {form.ISWANPPTPAccountEB, FormField::ISWANPPTPAccountEB, TextRule::Printable, 184},
+                 {form.ISWANPPTPPasswordEB, FormField::ISWANPPTPPasswordEB, TextRule::Printable, 212}}};
     case WanTypeL2tp:
         return {form.ISWANL2TPPL,
-                {{form.ISWANL2TPIPEB, FormField::ISWANL2TPIPEB, Rule::IPv4Address, 85},
-                 {form.ISWANL2TPMaskEB, FormField::ISWANL2TPMaskEB, Rule::IPv4Address, 113},
-                 {form.ISWANL2TPGatewayEB, FormField::ISWANL2TPGatewayEB, Rule::IPv4Address, 141},
-                 {form.ISWANL2TPServerIPEB, FormField::ISWANL2TPServerIPEB, Rule::AddressOrHost, 169},
-                 {form.ISWANL2TPAccountEB, FormField::ISWANL2TPAccountEB, Rule::Printable, 197},
-                 {form.ISWANL2TPPasswordEB, FormField::ISWANL2TPPasswordEB, Rule::Printable, 225}}};
+                {{form.ISWANL2TPIPEB, FormField::ISWANL2TPIPEB, TextRule::IPv4Address, 85},
+                 {form.ISWANL2TPMaskEB, FormField::ISWANL2TPMaskEB, TextRule::IPv4Address, 113},
+                 {form.ISWANL2TPGatewayEB, FormField::ISWANL2TPGatewayEB, TextRule::IPv4Address, 141},
+                 {form.ISWANL2TPServerIPEB, FormField::ISWANL2TPServerIPEB, TextRule::AddressOrHost, 169},
+                 {form.ISWANL2TPAccountEB, FormField::ISWANL2TPAccountEB, TextRule::Printable, 197},
+                 {form.ISWANL2TPPasswordEB, FormField::ISWANL2TPPasswordEB, TextRule::Printable, 225}}};
     case WanTypeBigPond:
         return {form.ISWANBigPondPL,
-                {{form.ISWANBigPondAccountEB, FormField::ISWANBigPondAccountEB, Rule::Printable, 100},
-                 {form.ISWANBigPondPasswordEB, FormField::ISWANBigPondPasswordEB, Rule::Printable, 128},
-                 {form.ISWANBigPondServerEB, FormField::ISWANBigPondServerEB, Rule::Optional, 156}}};
+                {{form.ISWANBigPondAccountEB, FormField::ISWANBigPondAccountEB, TextRule::Printable, 100},
+                 {form.ISWANBigPondPasswordEB, FormField::ISWANBigPondPasswordEB, TextRule::Printable, 128},
+                 {form.ISWANBigPondServerEB, FormField::ISWANBigPondServerEB, TextRule::Optional, 156}}};
     case WanTypeTelia:
         return {form.ISWANTeliaPL,
-                {{form.ISWANTeliaUsernameEB, FormField::ISWANTeliaUsernameEB, Rule::Printable, 100},
-                 {form.ISWANTeliaPasswordEB, FormField::ISWANTeliaPasswordEB, Rule::Printable, 128}}};
+                {{form.ISWANTeliaUsernameEB, FormField::ISWANTeliaUsernameEB, TextRule::Printable, 100},
+                 {form.ISWANTeliaPasswordEB, FormField::ISWANTeliaPasswordEB, TextRule::Printable, 128}}};
     default:
         return {};
     }
@@ -117,15 +117,15 @@ void TMainForm::AddInputErrorMark(QWidget* panel, int left, int top) {
 bool TMainForm::ValidateWanSettings() {
     const int wanType = Session().WanType;
     const FormChecks checks = WanFormChecks(*this, wanType);
-    if (checks.fields.empty()) {
+    if (checks.Fields.empty()) {
         return true;
     }
     bool failed = false;
     std::vector<const QLineEdit*> marked;
-    for (const FieldCheck& check : checks.fields) {
+    for (const FieldCheck& check : checks.Fields) {
         if (!Passes(check)) {
-            AddInputErrorMark(checks.panel, 0, check.markRow);
-            marked.push_back(check.box);
+            AddInputErrorMark(checks.Panel, 0, check.MarkRow);
+            marked.push_back(check.Box);
             failed = true;
         }
     }
@@ -133,12 +133,12 @@ bool TMainForm::ValidateWanSettings() {
     // A value whose command would not fit is refused too, with a mark on the box to shorten: the
     // router never gets a value cut short.
     const RouterCommand command = BuildWanCommand(Session().RouterUrl, wanType, WanFormTexts());
-    if (!command.built) {
+    if (!command.Built) {
         failed = true;
-        for (const FieldCheck& check : checks.fields) {
-            if (check.field == command.tooLongField &&
-                std::find(marked.begin(), marked.end(), check.box) == marked.end()) {
-                AddInputErrorMark(checks.panel, 0, check.markRow);
+        for (const FieldCheck& check : checks.Fields) {
+            if (check.Field == command.TooLongField &&
+                std::find(marked.begin(), marked.end(), check.Box) == marked.end()) {
+                AddInputErrorMark(checks.Panel, 0, check.MarkRow);
             }
         }
     }
@@ -178,11 +178,11 @@ bool TMainForm::ValidateWirelessSettings() {
     }
 
     const RouterCommand command = BuildWirelessCommand(Session().RouterUrl, WirelessFormTexts());
-    if (!command.built) {
+    if (!command.Built) {
         failed = true;
-        if (command.tooLongField == FormField::WLANSSIDEB && !nameMarked) {
+        if (command.TooLongField == FormField::WLANSSIDEB && !nameMarked) {
             AddInputErrorMark(ISWLANPL, 0, SsidMarkRow);
-        } else if (command.tooLongField == FormField::WLANKeyEB && !keyMarked) {
+        } else if (command.TooLongField == FormField::WLANKeyEB && !keyMarked) {
             AddInputErrorMark(ISWLANPL, 0, KeyMarkRow);
         }
     }

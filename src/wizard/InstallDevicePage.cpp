@@ -70,10 +70,10 @@ void TMainForm::HideInstallDeviceStepControls() {
 
 void TMainForm::ShowInstallDeviceStep(int step) {
     struct StepPictures {
-        TPictureControl* illustration;
-        TPictureControl* description;
-        const char16_t* descriptionName;
-        const char16_t* stepMessageName;
+        TPictureControl* Illustration;
+        TPictureControl* Description;
+        const char16_t* DescriptionName;
+        const char16_t* StepMessageName;
     };
     const StepPictures steps[3] = {
         {InstallDeviceStep1IB, InstallDeviceP1DescIB, u"IDP1MSG", u"IDSTEP1MSG"},
@@ -84,13 +84,13 @@ void TMainForm::ShowInstallDeviceStep(int step) {
         return;
     }
     const StepPictures& pictures = steps[step - 1];
-    pictures.illustration->show();
-    ShowPicture(pictures.description, pictures.descriptionName);
-    LoadPicture(InstallDeviceStepMsgIB, pictures.stepMessageName);
+    pictures.Illustration->show();
+    ShowPicture(pictures.Description, pictures.DescriptionName);
+    LoadPicture(InstallDeviceStepMsgIB, pictures.StepMessageName);
 }
 
 void TMainForm::HandOverToInternetSetting() {
-    ForceNormalFace(installDeviceFaces_.next);
+    ForceNormalFace(installDeviceFaces_.Next);
     ShowPicture(InternetSettingP0DescIB, u"ISP0MSG");
     LoadPicture(InternetSettingStepMsgIB, u"ISSTEP0MSG");
     InternetSettingPL->raise();

@@ -119,7 +119,7 @@ void TMainForm::HideInternetSettingStepControls() {
 }
 
 void TMainForm::BackToInstallDevice() {
-    ForceNormalFace(internetSettingFaces_.back);
+    ForceNormalFace(internetSettingFaces_.Back);
     InstallDevicePL->raise();
     Session().InstallDeviceStep = 5;
     InstallDeviceBackBtnIBClick();

@@ -148,11 +148,11 @@ void TMainForm::LoadFixedPictures() {
     LoadPicture(InternetSettingStepListIB, u"ISSTEPLIST");
     LoadPicture(NetworkStatusStepListIB, u"NSSTEPLIST");
     for (FaceButton* button :
-         {&installDeviceFaces_.exit, &installDeviceFaces_.back, &installDeviceFaces_.next,
-          &internetSettingFaces_.exit, &internetSettingFaces_.back, &internetSettingFaces_.next,
-          &networkStatusFaces_.exit, &networkStatusFaces_.back, &networkStatusFaces_.next,
+         {&installDeviceFaces_.Exit, &installDeviceFaces_.Back, &installDeviceFaces_.Next,
+          &internetSettingFaces_.Exit, &internetSettingFaces_.Back, &internetSettingFaces_.Next,
+          &networkStatusFaces_.Exit, &networkStatusFaces_.Back, &networkStatusFaces_.Next,
           &networkStatusFinish_}) {
-        LoadPicture(button->control, button->normalFace);
+        LoadPicture(button->Control, button->NormalFace);
     }
 }
 
@@ -210,9 +210,9 @@ void TMainForm::ConnectHandlers() {
     // The picture controls with handlers: what a click runs (none for the backgrounds) and what a
     // mouse move over the control runs.
     const struct {
-        TPictureControl* control;
-        Handler click;
-        Handler move;
+        TPictureControl* Control;
+        Handler Click;
+        Handler Move;
     } handlers[] = {
         {InstallDeviceNextBtnIB, &TMainForm::InstallDeviceNextBtnIBClick,
          &TMainForm::InstallDeviceNextBtnIBMouseMove},
@@ -239,13 +239,13 @@ void TMainForm::ConnectHandlers() {
         {NetworkStatusBG0IB, nullptr, &TMainForm::NetworkStatusBG0IBMouseMove},
     };
     for (const auto& row : handlers) {
-        const Handler onClick = row.click;
-        const Handler onMove = row.move;
+        const Handler onClick = row.Click;
+        const Handler onMove = row.Move;
         if (onClick != nullptr) {
-            connect(row.control, &TPictureControl::Clicked, this,
+            connect(row.Control, &TPictureControl::Clicked, this,
                     Guarded([this, onClick] { (this->*onClick)(); }));
         }
-        connect(row.control, &TPictureControl::MouseMoved, this,
+        connect(row.Control, &TPictureControl::MouseMoved, this,
                 Guarded([this, onMove](QPoint, QPoint) { (this->*onMove)(); }));
     }
     ConnectFormHandlers();

@@ -244,14 +244,14 @@ private:
 
     // A picture button with its normal and mouse-over faces and whether it shows the over face.
     struct FaceButton {
-        TPictureControl* control = nullptr;
-        const char16_t* normalFace = nullptr;
-        const char16_t* overFace = nullptr;
-        bool over = false;
+        TPictureControl* Control = nullptr;
+        const char16_t* NormalFace = nullptr;
+        const char16_t* OverFace = nullptr;
+        bool Over = false;
     };
     // The Exit, Back and Next buttons of one page.
     struct PageFaces {
-        FaceButton exit, back, next;
+        FaceButton Exit, Back, Next;
     };
 
     // Design (MainFormDesign.cpp).
@@ -333,7 +333,7 @@ private:
     bool shownOnce_ = false;
 
     // The router's answer of the last connection-type detection (at most 8,760 characters).
-    std::string ResponseBuffer;
+    std::string ResponseBuffer; // NOLINT(readability-identifier-naming): the name the detection is known by
     TInputErrorMarks inputErrorMarks_;
     // The length limit of the key box for the security choice; a longer key typed under another
     // choice stays in the box as it is, and only further typing is stopped.

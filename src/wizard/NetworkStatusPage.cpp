@@ -39,7 +39,7 @@ void TMainForm::NetworkStatusBackBtnIBClick() {
     StepFrame frame(*this, Page::NetworkStatus);
     // From step 1 or 2 this always holds; as an unsigned comparison a stray negative count leaves too.
     if (static_cast<unsigned>(session.NetworkStatusStep) < 2u) {
-        ForceNormalFace(networkStatusFaces_.back);
+        ForceNormalFace(networkStatusFaces_.Back);
         // Through the hand-over of the Install Device page: Internet Setting step 1 with a new
         // connection type detection, without a new device detection.
         session.InstallDeviceStep = 4;

@@ -7,6 +7,6 @@ QStringList SecurityChoiceTexts(int languageId) {
     if (row == nullptr) {
         return {};
     }
-    return {QString::fromUtf8(row->securityOff), QString::fromUtf8(row->securityWep64),
+    return {QString::fromUtf8(row->SecurityOff), QString::fromUtf8(row->SecurityWep64),
             QStringLiteral("WPA-PSK")};
 }

@@ -49,16 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LanguageTable, EveryRowIsChosenByItsOwnSwitchAndNamesItsFile) {
     std::set<int> numbers;
     std::set<std::string> switches;
-    for (const LanguageRow& row : kLanguageRows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_TRUE(numbers.insert(row.languageId).second) << "number " << row.languageId << " twice";
-        EXPECT_TRUE(switches.insert(row.commandSwitch).second)
-            << "switch \"" << row.commandSwitch << "\" twice";
-        EXPECT_EQ(ChooseLanguageId(row.commandSwitch), row.languageId)
-            << "switch \"" << row.commandSwitch << "\"";
-        EXPECT_EQ(LanguageFileName(row.languageId).toStdString(), row.fileName);
-        ASSERT_NE(FindLanguage(row.languageId), nullptr);
-        EXPECT_EQ(FindLanguage(row.languageId), &row);
+    for (const LanguageRow& row : LanguageRows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_TRUE(numbers.insert(row.LanguageId).second) << "number " << row.LanguageId << " twice";
+        EXPECT_TRUE(switches.insert(row.CommandSwitch).second)
+            << "switch \"" << row.CommandSwitch << "\" twice";
+        EXPECT_EQ(ChooseLanguageId(row.CommandSwitch), row.LanguageId)
+            << "switch \"" << row.CommandSwitch << "\"";
+        EXPECT_EQ(LanguageFileName(row.LanguageId).toStdString(), row.FileName);
+        ASSERT_NE(FindLanguage(row.LanguageId), nullptr);
+        EXPECT_EQ(FindLanguage(row.LanguageId), &row);
     }
     EXPECT_EQ(FindLanguage(0), nullptr);
 }

@@ -71,37 +71,37 @@ TEST(CommandLine, TakesTheProbeAddressInBothFormsBesideTheLanguageSwitch) {
     };
     for (const std::vector<std::string>& line : lines) {
         const CommandLineOptions options = Parse(line);
-        EXPECT_FALSE(options.help);
-        EXPECT_FALSE(options.error);
-        EXPECT_EQ(options.internetProbeAddress, "10.0.0.99");
+        EXPECT_FALSE(options.Help);
+        EXPECT_FALSE(options.Error);
+        EXPECT_EQ(options.InternetProbeAddress, "10.0.0.99");
         EXPECT_EQ(Language(line), 2);
     }
 }
 
 TEST(CommandLine, LanguageSwitchesAloneAreNoOptions) {
     const CommandLineOptions options = Parse({"-GK", "/media/cdrom/Setup-DK/start"});
-    EXPECT_FALSE(options.help);
-    EXPECT_FALSE(options.error);
-    EXPECT_FALSE(options.internetProbeAddress);
+    EXPECT_FALSE(options.Help);
+    EXPECT_FALSE(options.Error);
+    EXPECT_FALSE(options.InternetProbeAddress);
     EXPECT_EQ(Language({"-GK", "/media/cdrom/Setup-DK/start"}), 9);
     EXPECT_EQ(Language({"--internet-probe-address", "10.0.0.99"}), 1);
     EXPECT_EQ(Language({"--internet-probe-address", "10.0.0.99", "-CZ"}), 15);
 }
 
 TEST(CommandLine, HelpInBothForms) {
-    EXPECT_TRUE(Parse({"--help"}).help);
-    EXPECT_TRUE(Parse({"-FR", "-h"}).help);
-    EXPECT_FALSE(Parse({"--helpful"}).help);
+    EXPECT_TRUE(Parse({"--help"}).Help);
+    EXPECT_TRUE(Parse({"-FR", "-h"}).Help);
+    EXPECT_FALSE(Parse({"--helpful"}).Help);
 }
 
 TEST(CommandLine, OptionWithoutItsValueIsAnError) {
     const CommandLineOptions options = Parse({"-FR", "--internet-probe-address"});
-    ASSERT_TRUE(options.error);
-    EXPECT_NE(options.error->find("--internet-probe-address needs an address"), std::string::npos);
-    EXPECT_FALSE(options.internetProbeAddress);
+    ASSERT_TRUE(options.Error);
+    EXPECT_NE(options.Error->find("--internet-probe-address needs an address"), std::string::npos);
+    EXPECT_FALSE(options.InternetProbeAddress);
     // The next argument is the value, whatever it is; it is then judged as an address.
-    EXPECT_EQ(Parse({"--internet-probe-address", "-FR"}).internetProbeAddress, "-FR");
-    EXPECT_EQ(Parse({"--internet-probe-address="}).internetProbeAddress, "");
+    EXPECT_EQ(Parse({"--internet-probe-address", "-FR"}).InternetProbeAddress, "-FR");
+    EXPECT_EQ(Parse({"--internet-probe-address="}).InternetProbeAddress, "");
 }
 
 struct ResolveCase {
@@ -119,14 +119,14 @@ class Resolving : public testing::TestWithParam<ResolveCase> {};
 TEST_P(Resolving, DefaultThenFileThenCommandLineAndABadValueIsNeverUsed) {
     const ResolveCase& c = GetParam();
     CommandLineOptions options;
-    options.internetProbeAddress = c.commandLine;
+    options.InternetProbeAddress = c.commandLine;
     SettingsFileValue file;
-    file.internetProbeAddress = c.file;
-    file.unreadable = c.fileUnreadable;
+    file.InternetProbeAddress = c.file;
+    file.Unreadable = c.fileUnreadable;
     const SettingsOutcome outcome = ResolveProgramSettings(options, file);
-    EXPECT_EQ(outcome.settings.InternetProbeAddress, c.address);
-    EXPECT_EQ(outcome.warnings, c.warnings);
-    EXPECT_EQ(outcome.error, c.error);
+    EXPECT_EQ(outcome.Settings.InternetProbeAddress, c.address);
+    EXPECT_EQ(outcome.Warnings, c.warnings);
+    EXPECT_EQ(outcome.Error, c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,9 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Resolving, AnOptionWithoutItsValueStaysAnError) {
     CommandLineOptions options;
-    options.error = "--internet-probe-address needs an address";
+    options.Error = "--internet-probe-address needs an address";
     const SettingsOutcome outcome = ResolveProgramSettings(options, SettingsFileValue{});
-    EXPECT_EQ(outcome.error, options.error);
+    EXPECT_EQ(outcome.Error, options.Error);
 }
 
 TEST(RunSettings, StartAtTheDefaultAndTestsSetThem) {
@@ -224,8 +224,8 @@ protected:
 
 TEST_F(SettingsFile, NoFileGivesNoValueAndCreatesNone) {
     const SettingsFileValue value = ReadSettingsFile();
-    EXPECT_FALSE(value.internetProbeAddress);
-    EXPECT_FALSE(value.unreadable);
+    EXPECT_FALSE(value.InternetProbeAddress);
+    EXPECT_FALSE(value.Unreadable);
     EXPECT_TRUE(QDir(first_.path()).isEmpty());
     EXPECT_TRUE(QDir(second_.path()).isEmpty());
 }
@@ -233,7 +233,7 @@ TEST_F(SettingsFile, NoFileGivesNoValueAndCreatesNone) {
 TEST_F(SettingsFile, ReadsTheKeyAndLeavesTheFileAsItWas) {
     const QByteArray content = "# set by the packager\n[General]\nInternetProbeAddress=10.0.0.99\n";
     Write(second_, content);
-    EXPECT_EQ(ReadSettingsFile().internetProbeAddress, "10.0.0.99");
+    EXPECT_EQ(ReadSettingsFile().InternetProbeAddress, "10.0.0.99");
     QFile file(QDir(second_.path()).filePath(QStringLiteral("orvane/orvane-wizard.conf")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), content);
@@ -242,25 +242,25 @@ TEST_F(SettingsFile, ReadsTheKeyAndLeavesTheFileAsItWas) {
 TEST_F(SettingsFile, TheFirstFolderThatNamesTheKeyWins) {
     Write(first_, "[General]\nSomethingElse=1\n");
     Write(second_, "InternetProbeAddress=10.0.0.99\n");
-    EXPECT_EQ(ReadSettingsFile().internetProbeAddress, "10.0.0.99");
+    EXPECT_EQ(ReadSettingsFile().InternetProbeAddress, "10.0.0.99");
     Write(first_, "InternetProbeAddress=10.0.0.98\n");
-    EXPECT_EQ(ReadSettingsFile().internetProbeAddress, "10.0.0.98");
+    EXPECT_EQ(ReadSettingsFile().InternetProbeAddress, "10.0.0.98");
 }
 
 TEST_F(SettingsFile, AValueThatIsNoAddressIsPassedOnAsWrittenToBeJudged) {
     Write(first_, "InternetProbeAddress=10.0.0.1, 10.0.0.2\n");
-    EXPECT_EQ(ReadSettingsFile().internetProbeAddress, "10.0.0.1, 10.0.0.2");
+    EXPECT_EQ(ReadSettingsFile().InternetProbeAddress, "10.0.0.1, 10.0.0.2");
     Write(first_, "InternetProbeAddress=probe.example\n");
     const SettingsFileValue value = ReadSettingsFile();
-    EXPECT_EQ(value.internetProbeAddress, "probe.example");
-    EXPECT_EQ(ResolveProgramSettings(CommandLineOptions{}, value).settings.InternetProbeAddress, "8.8.8.8");
+    EXPECT_EQ(value.InternetProbeAddress, "probe.example");
+    EXPECT_EQ(ResolveProgramSettings(CommandLineOptions{}, value).Settings.InternetProbeAddress, "8.8.8.8");
 }
 
 TEST_F(SettingsFile, AMalformedFileIsUnreadable) {
     Write(first_, "[General\nInternetProbeAddress=10.0.0.99\n");
     const SettingsFileValue value = ReadSettingsFile();
-    EXPECT_TRUE(value.unreadable);
-    EXPECT_FALSE(value.internetProbeAddress);
+    EXPECT_TRUE(value.Unreadable);
+    EXPECT_FALSE(value.InternetProbeAddress);
 }
 
 // The built program itself: what it prints and how it ends before any window opens.

@@ -31,7 +31,7 @@ using namespace Qt::StringLiterals;
 
 // Beside LanguageRow, where GoogleTest looks for it: a case is named by its catalogue.
 void PrintTo(const LanguageRow& row, std::ostream* os) {
-    *os << row.catalog;
+    *os << row.Catalog;
 }
 
 namespace {
@@ -45,8 +45,8 @@ QSet<QString> g_registered;
 const std::vector<const char*>& LanguageCodes() {
     static const std::vector<std::string> codes = [] {
         std::vector<std::string> list;
-        for (const LanguageRow& row : kLanguageRows) {
-            const std::string_view file = row.fileName;
+        for (const LanguageRow& row : LanguageRows) {
+            const std::string_view file = row.FileName;
             list.emplace_back(file.substr(3, file.size() - 3 - 4));
         }
         return list;
@@ -549,9 +549,9 @@ INSTANTIATE_TEST_SUITE_P(
 // English name of the language.
 
 const char* englishCatalogue() {
-    for (const LanguageRow& row : kLanguageRows)
-        if (row.languageId == kDefaultLanguageId)
-            return row.catalog;
+    for (const LanguageRow& row : LanguageRows)
+        if (row.LanguageId == DefaultLanguageId)
+            return row.Catalog;
     return "";
 }
 
@@ -574,23 +574,23 @@ TEST_P(Catalogue, HasExactlyTheKeysOfTheEnglishOneAndNoEmptyText) {
     const LanguageRow& c = GetParam();
     const char* const reference = englishCatalogue();
     const QJsonObject english = readCatalogue(reference);
-    const QJsonObject catalogue = readCatalogue(c.catalog);
+    const QJsonObject catalogue = readCatalogue(c.Catalog);
     ASSERT_FALSE(english.isEmpty());
     ASSERT_FALSE(catalogue.isEmpty());
     for (const QString& key : english.keys())
-        EXPECT_TRUE(catalogue.contains(key)) << c.catalog << " lacks \"" << text(key) << "\"";
+        EXPECT_TRUE(catalogue.contains(key)) << c.Catalog << " lacks \"" << text(key) << "\"";
     for (auto it = catalogue.begin(); it != catalogue.end(); ++it) {
         EXPECT_TRUE(english.contains(it.key()))
-            << c.catalog << ": \"" << text(it.key()) << "\" is not in " << reference;
-        EXPECT_TRUE(it.value().isString()) << c.catalog << ": \"" << text(it.key()) << "\" is not a text";
+            << c.Catalog << ": \"" << text(it.key()) << "\" is not in " << reference;
+        EXPECT_TRUE(it.value().isString()) << c.Catalog << ": \"" << text(it.key()) << "\" is not a text";
         EXPECT_FALSE(it.value().toString().trimmed().isEmpty())
-            << c.catalog << ": the text of \"" << text(it.key()) << "\" is empty";
+            << c.Catalog << ": the text of \"" << text(it.key()) << "\" is empty";
     }
-    EXPECT_EQ(text(catalogue.value("_language"_L1).toString()), c.name);
+    EXPECT_EQ(text(catalogue.value("_language"_L1).toString()), c.Name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalog, Catalogue, testing::ValuesIn(kLanguageRows), [](const auto& param) {
-    std::string name = param.param.name;
+INSTANTIATE_TEST_SUITE_P(Catalog, Catalogue, testing::ValuesIn(LanguageRows), [](const auto& param) {
+    std::string name = param.param.Name;
     std::erase(name, ' ');
     return name;
 });

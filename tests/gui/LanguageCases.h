@@ -9,12 +9,12 @@
 
 // Found by GoogleTest next to LanguageRow, to name a case by its switch.
 inline void PrintTo(const LanguageRow& row, std::ostream* os) {
-    *os << (row.commandSwitch[0] == '\0' ? "no switch" : row.commandSwitch);
+    *os << (row.CommandSwitch[0] == '\0' ? "no switch" : row.CommandSwitch);
 }
 
 namespace languagecases {
 
 using LanguageCase = LanguageRow;
-inline constexpr const auto& kLanguages = kLanguageRows;
+inline constexpr const auto& kLanguages = LanguageRows;
 
 } // namespace languagecases

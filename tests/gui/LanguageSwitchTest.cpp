@@ -69,14 +69,14 @@ protected:
 
 TEST_P(LanguageSwitch, WindowShowsThePicturesOfThatLanguage) {
     const LanguageCase& c = GetParam();
-    StartWithCommandLine(c.commandSwitch);
-    EXPECT_EQ(Session().LanguageId, c.languageId);
+    StartWithCommandLine(c.CommandSwitch);
+    EXPECT_EQ(Session().LanguageId, c.LanguageId);
     ASSERT_NE(Session().ResourceLibrary, nullptr);
-    EXPECT_EQ(QFileInfo(Session().ResourceLibrary->FilePath()).fileName().toStdString(), c.fileName);
+    EXPECT_EQ(QFileInfo(Session().ResourceLibrary->FilePath()).fileName().toStdString(), c.FileName);
 
-    const ReferenceFile language(QLatin1StringView(c.fileName), QStringLiteral("/reference-language"));
+    const ReferenceFile language(QLatin1StringView(c.FileName), QStringLiteral("/reference-language"));
     const ReferenceFile english(QStringLiteral("ResEN.rcc"), QStringLiteral("/reference-english"));
-    ASSERT_TRUE(language.Registered()) << c.fileName;
+    ASSERT_TRUE(language.Registered()) << c.FileName;
     ASSERT_TRUE(english.Registered());
 
     TMainForm& form = Form();
@@ -94,7 +94,7 @@ TEST_P(LanguageSwitch, WindowShowsThePicturesOfThatLanguage) {
         const QImage expected = language.Picture(QLatin1StringView(name));
         ASSERT_FALSE(expected.isNull());
         EXPECT_EQ(control->Picture(), expected) << control->objectName().toStdString();
-        if (c.languageId != 1) {
+        if (c.LanguageId != 1) {
             EXPECT_NE(control->Picture(), english.Picture(QLatin1StringView(name)))
                 << "the " << name << " picture is the English one";
         }
@@ -102,7 +102,7 @@ TEST_P(LanguageSwitch, WindowShowsThePicturesOfThatLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, LanguageSwitch, testing::ValuesIn(kLanguages), [](const auto& param) {
-    const std::string name = param.param.commandSwitch;
+    const std::string name = param.param.CommandSwitch;
     return name.empty() ? std::string("NoSwitch") : name.substr(1);
 });
 

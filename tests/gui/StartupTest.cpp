@@ -34,10 +34,10 @@ TEST(Startup, MissingLanguageFileShowsOneBoxAndEndsWithoutAWindow) {
 
     const auto boxes = MessageBox::TakeRecorded();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption.toStdString(), "Error");
-    EXPECT_EQ(boxes[0].text.toStdString(),
+    EXPECT_EQ(boxes[0].Caption.toStdString(), "Error");
+    EXPECT_EQ(boxes[0].Text.toStdString(),
               "Resource file not found to run this application!\n\nPlease run from your installation CD.");
-    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].Icon, QMessageBox::Critical);
     for (const QWidget* window : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
     }
@@ -178,9 +178,9 @@ TEST_F(StartedWizard, APictureMissingFromTheLanguageFileShowsOneErrorBoxAndTheWi
 
     const auto boxes = MessageBox::TakeRecorded();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption.toStdString(), "Orvane Installation CD");
-    EXPECT_EQ(boxes[0].text.toStdString(), "Resource IDSTEP2MSG not found");
-    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].Caption.toStdString(), "Orvane Installation CD");
+    EXPECT_EQ(boxes[0].Text.toStdString(), "Resource IDSTEP2MSG not found");
+    EXPECT_EQ(boxes[0].Icon, QMessageBox::Critical);
     EXPECT_FALSE(ScreenCursorBusy());
 
     // The step ended early, but the page is not locked: Back leads to step 1 as ever.

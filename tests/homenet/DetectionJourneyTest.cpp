@@ -273,11 +273,11 @@ TEST_F(Detection, WhereTheProgramCannotSwitchTheAdapterTheUserIsAskedToInABox) {
     RunDetection();
     const std::vector<MessageBox::Shown> boxes = MessageBox::TakeRecorded();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, QStringLiteral("Warning"));
-    EXPECT_EQ(boxes[0].text,
+    EXPECT_EQ(boxes[0].Caption, QStringLiteral("Warning"));
+    EXPECT_EQ(boxes[0].Text,
               QStringLiteral(
                   "Please set your LAN network card to DHCP enable.\n\nAnd then run the utility again!"));
-    EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
+    EXPECT_EQ(boxes[0].Icon, QMessageBox::Information);
     EXPECT_TRUE(NoMessageShown());
     EXPECT_EQ(Session().ErrorCode, 10010);
     ExpectFailedOnStepFour(AfterReachability);

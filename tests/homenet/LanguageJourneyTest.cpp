@@ -57,12 +57,12 @@ protected:
 
 TEST_P(LanguageJourney, SecurityListHoldsTheEntriesOfThatLanguage) {
     const LanguageCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartWithCommandLine(c.commandSwitch));
-    ASSERT_EQ(Session().LanguageId, c.languageId);
+    ASSERT_NO_FATAL_FAILURE(StartWithCommandLine(c.CommandSwitch));
+    ASSERT_EQ(Session().LanguageId, c.LanguageId);
     ASSERT_NO_FATAL_FAILURE(WalkToWirelessStep());
     const QComboBox& list = *Form().WLANSecurityCB;
-    EXPECT_EQ(Entries(list), (QStringList{QString::fromUtf8(c.securityOff),
-                                          QString::fromUtf8(c.securityWep64), QStringLiteral("WPA-PSK")}));
+    EXPECT_EQ(Entries(list), (QStringList{QString::fromUtf8(c.SecurityOff),
+                                          QString::fromUtf8(c.SecurityWep64), QStringLiteral("WPA-PSK")}));
     EXPECT_EQ(list.currentIndex(), 0);
 
     // Filled again, the list does not grow.
@@ -71,7 +71,7 @@ TEST_P(LanguageJourney, SecurityListHoldsTheEntriesOfThatLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, LanguageJourney, testing::ValuesIn(kLanguages), [](const auto& param) {
-    const std::string name = param.param.commandSwitch;
+    const std::string name = param.param.CommandSwitch;
     return name.empty() ? std::string("NoSwitch") : name.substr(1);
 });
 

@@ -194,8 +194,8 @@ TEST_F(WirelessStep, BackFromStepFiveShowsNoSecurityAsNoSecurityWillBeSent) {
     const WirelessSettingsForm sent = form.WirelessFormTexts();
     EXPECT_EQ(sent.SecurityIndex, 0);
     const RouterCommand command = BuildWirelessCommand(Session().RouterUrl, sent);
-    ASSERT_TRUE(command.built);
-    EXPECT_TRUE(command.text.ends_with("&ZC=6&CS=0")) << command.text;
+    ASSERT_TRUE(command.Built);
+    EXPECT_TRUE(command.Text.ends_with("&ZC=6&CS=0")) << command.Text;
 }
 
 } // namespace

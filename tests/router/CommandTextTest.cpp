@@ -27,15 +27,15 @@ TEST(BuildWanCommand, EveryConnectionTypeByteForByte) {
     };
     for (const auto& [type, text] : cases) {
         const RouterCommand command = BuildWanCommand(kRouter, type, FilledWanForm());
-        EXPECT_TRUE(command.built) << type;
-        EXPECT_EQ(command.text, kRouter + text) << type;
-        EXPECT_EQ(command.waitMs, 2000U);
+        EXPECT_TRUE(command.Built) << type;
+        EXPECT_EQ(command.Text, kRouter + text) << type;
+        EXPECT_EQ(command.WaitMs, 2000U);
     }
     for (const int type : {0, 8, -1}) {
         const RouterCommand command = BuildWanCommand(kRouter, type, FilledWanForm());
-        EXPECT_FALSE(command.built);
-        EXPECT_EQ(command.text, "");
-        EXPECT_EQ(command.tooLongField, FormField::None);
+        EXPECT_FALSE(command.Built);
+        EXPECT_EQ(command.Text, "");
+        EXPECT_EQ(command.TooLongField, FormField::None);
     }
 }
 
@@ -55,16 +55,16 @@ TEST(BuildWirelessCommand, EverySecurityChoiceWithItsWait) {
     };
     for (const auto& row : cases) {
         const RouterCommand command = BuildWirelessCommand(kRouter, {"My Home", "11", row.index, "a&b=c"});
-        EXPECT_TRUE(command.built);
-        EXPECT_EQ(command.text, base + row.tail) << row.index;
-        EXPECT_EQ(command.waitMs, row.wait) << row.index;
+        EXPECT_TRUE(command.Built);
+        EXPECT_EQ(command.Text, base + row.tail) << row.index;
+        EXPECT_EQ(command.WaitMs, row.wait) << row.index;
     }
-    EXPECT_EQ(BuildWirelessCommand(kRouter, {"n", "", 0, ""}).text,
+    EXPECT_EQ(BuildWirelessCommand(kRouter, {"n", "", 0, ""}).Text,
               kRouter + "/cgi-bin/wlap?RC=@&rf=0010&Xf=1&KM0=x&ZW0=o&rd=brevant&ZN=n&ZC=&CS=0");
 }
 
 TEST(BuildRebootCommand, IsTheBareQuestionMark) {
-    EXPECT_EQ(BuildRebootCommand(kRouter).text, kRouter + "/cgi-bin/rebo?");
+    EXPECT_EQ(BuildRebootCommand(kRouter).Text, kRouter + "/cgi-bin/rebo?");
 }
 
 TEST(RouterCommand, TooLongIsRefusedWholeAndNamesTheBoxToShorten) {
@@ -72,28 +72,28 @@ TEST(RouterCommand, TooLongIsRefusedWholeAndNamesTheBoxToShorten) {
     // 42 escapes make 126 characters, which fit the value buffer; 43 do not.
     form.PPPoEPasswordEB = std::string(43, '&');
     RouterCommand command = BuildWanCommand(kRouter, 3, form);
-    EXPECT_FALSE(command.built);
-    EXPECT_EQ(command.text, "");
-    EXPECT_EQ(command.tooLongField, FormField::PPPoEPasswordEB);
+    EXPECT_FALSE(command.Built);
+    EXPECT_EQ(command.Text, "");
+    EXPECT_EQ(command.TooLongField, FormField::PPPoEPasswordEB);
 
     // Each value fits its buffer, together they pass 255 characters.
     form = FilledWanForm();
     form.PPPoEUsernameEB = std::string(60, 'u');
     form.PPPoEPasswordEB = std::string(40, '%');
     command = BuildWanCommand(kRouter, 3, form);
-    EXPECT_FALSE(command.built);
-    EXPECT_EQ(command.tooLongField, FormField::PPPoEPasswordEB);
+    EXPECT_FALSE(command.Built);
+    EXPECT_EQ(command.TooLongField, FormField::PPPoEPasswordEB);
 
     form.PPPoEPasswordEB = std::string(20, '%');
     command = BuildWanCommand(kRouter, 3, form);
-    EXPECT_TRUE(command.built);
-    EXPECT_LE(command.text.size(), CommandCapacity);
+    EXPECT_TRUE(command.Built);
+    EXPECT_LE(command.Text.size(), CommandCapacity);
 
     const RouterCommand wireless =
         BuildWirelessCommand(kRouter, {std::string(32, ' '), "6", 2, std::string(63, '=')});
-    EXPECT_FALSE(wireless.built);
-    EXPECT_EQ(wireless.tooLongField, FormField::WLANKeyEB);
-    EXPECT_EQ(BuildWirelessCommand(kRouter, {"n", "6", 2, "k"}).tooLongField, FormField::None);
+    EXPECT_FALSE(wireless.Built);
+    EXPECT_EQ(wireless.TooLongField, FormField::WLANKeyEB);
+    EXPECT_EQ(BuildWirelessCommand(kRouter, {"n", "6", 2, "k"}).TooLongField, FormField::None);
 }
 
 // Every free-text field of every command names itself when its value alone does not fit: the wizard
@@ -122,16 +122,16 @@ TEST(RouterCommand, EachFreeTextFieldNamesItselfWhenItsValueDoesNotFit) {
         WanSettingsForm form = FilledWanForm();
         form.*row.box = tooLong;
         const RouterCommand command = BuildWanCommand(kRouter, row.type, form);
-        EXPECT_FALSE(command.built) << static_cast<int>(row.field);
-        EXPECT_EQ(command.tooLongField, row.field);
+        EXPECT_FALSE(command.Built) << static_cast<int>(row.field);
+        EXPECT_EQ(command.TooLongField, row.field);
     }
 
     const RouterCommand name = BuildWirelessCommand(kRouter, {tooLong, "6", 1, "12345"});
-    EXPECT_FALSE(name.built);
-    EXPECT_EQ(name.tooLongField, FormField::WLANSSIDEB);
+    EXPECT_FALSE(name.Built);
+    EXPECT_EQ(name.TooLongField, FormField::WLANSSIDEB);
     const RouterCommand wepKey = BuildWirelessCommand(kRouter, {"n", "6", 1, tooLong});
-    EXPECT_FALSE(wepKey.built);
-    EXPECT_EQ(wepKey.tooLongField, FormField::WLANKeyEB);
+    EXPECT_FALSE(wepKey.Built);
+    EXPECT_EQ(wepKey.TooLongField, FormField::WLANKeyEB);
 }
 
 } // namespace

@@ -21,10 +21,10 @@ TEST_P(SplitUrlTable, TakesTheUrlApart) {
     const std::optional<UrlParts> parts = SplitUrl(row.url);
     ASSERT_EQ(parts.has_value(), row.valid);
     if (parts) {
-        EXPECT_EQ(parts->host, row.host);
-        EXPECT_EQ(parts->port, row.port);
-        EXPECT_EQ(parts->path, row.path);
-        EXPECT_EQ(parts->numericHost, row.numeric);
+        EXPECT_EQ(parts->Host, row.host);
+        EXPECT_EQ(parts->Port, row.port);
+        EXPECT_EQ(parts->Path, row.path);
+        EXPECT_EQ(parts->NumericHost, row.numeric);
     }
 }
 

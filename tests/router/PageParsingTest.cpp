@@ -44,9 +44,9 @@ class WanAddressTable : public testing::TestWithParam<AddressCase> {};
 
 TEST_P(WanAddressTable, ReadsGatewayAndFirstServer) {
     const WanAddresses addresses = ParseWanAddresses(GetParam().page);
-    EXPECT_EQ(addresses.gateway, GetParam().gateway);
-    EXPECT_EQ(addresses.dns, GetParam().dns);
-    EXPECT_EQ(addresses.valid, GetParam().valid);
+    EXPECT_EQ(addresses.Gateway, GetParam().gateway);
+    EXPECT_EQ(addresses.Dns, GetParam().dns);
+    EXPECT_EQ(addresses.Valid, GetParam().valid);
 }
 
 INSTANTIATE_TEST_SUITE_P(

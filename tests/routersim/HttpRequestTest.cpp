@@ -52,38 +52,38 @@ TEST(ParseRequest, ReadsHeadsAsTheyCome) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const HttpRequest request = parseRequest(c.bytes);
-        EXPECT_EQ(request.state, c.state);
-        EXPECT_EQ(request.method, c.method);
-        EXPECT_EQ(request.path, c.path);
-        EXPECT_EQ(request.version, c.version);
+        const HttpRequest request = ParseRequest(c.bytes);
+        EXPECT_EQ(request.State, c.state);
+        EXPECT_EQ(request.Method, c.method);
+        EXPECT_EQ(request.Path, c.path);
+        EXPECT_EQ(request.Version, c.version);
     }
 }
 
 TEST(ParseRequest, KeepsTheHeadAndItsCredentials) {
-    const HttpRequest request = parseRequest(kWizardRequest + "trailing bytes");
-    EXPECT_EQ(request.raw, kWizardRequest);
-    EXPECT_EQ(request.target, u"/brevant.htm?rf=0004"_s);
-    EXPECT_EQ(request.query, (QueryList{{u"rf"_s, u"0004"_s}}));
-    EXPECT_EQ(request.authorization, std::optional<QByteArray>("Basic YWRtaW46"));
+    const HttpRequest request = ParseRequest(kWizardRequest + "trailing bytes");
+    EXPECT_EQ(request.Raw, kWizardRequest);
+    EXPECT_EQ(request.Target, u"/brevant.htm?rf=0004"_s);
+    EXPECT_EQ(request.Query, (QueryList{{u"rf"_s, u"0004"_s}}));
+    EXPECT_EQ(request.Authorization, std::optional<QByteArray>("Basic YWRtaW46"));
 
-    const HttpRequest twice = parseRequest(
+    const HttpRequest twice = ParseRequest(
         "GET / HTTP/1.0\r\nauthorization:   Basic first  \r\nAuthorization: Basic second\r\n\r\n");
-    EXPECT_EQ(twice.authorization, std::optional<QByteArray>("Basic first"));
-    EXPECT_EQ(parseRequest("GET / HTTP/1.0\r\n\r\n").authorization, std::nullopt);
+    EXPECT_EQ(twice.Authorization, std::optional<QByteArray>("Basic first"));
+    EXPECT_EQ(ParseRequest("GET / HTTP/1.0\r\n\r\n").Authorization, std::nullopt);
 }
 
 TEST(ParseRequest, RefusesHeadsOverTheLimit) {
     // A head of exactly the limit is read; one byte more is refused, ended or not.
     const QByteArray start = "GET /";
     const QByteArray end = " HTTP/1.0\r\n\r\n";
-    const QByteArray atLimit = start + QByteArray(kMaxRequestBytes - start.size() - end.size(), 'a') + end;
-    ASSERT_EQ(atLimit.size(), kMaxRequestBytes);
-    EXPECT_EQ(parseRequest(atLimit).state, ReadState::Complete);
+    const QByteArray atLimit = start + QByteArray(MaxRequestBytes - start.size() - end.size(), 'a') + end;
+    ASSERT_EQ(atLimit.size(), MaxRequestBytes);
+    EXPECT_EQ(ParseRequest(atLimit).State, ReadState::Complete);
     const QByteArray overLimit = start + "a" + atLimit.sliced(start.size());
-    EXPECT_EQ(parseRequest(overLimit).state, ReadState::TooLarge);
-    EXPECT_EQ(parseRequest(overLimit.chopped(4) + "Accept: */*").state, ReadState::TooLarge);
-    EXPECT_EQ(parseRequest(overLimit).raw.size(), kMaxRequestBytes);
+    EXPECT_EQ(ParseRequest(overLimit).State, ReadState::TooLarge);
+    EXPECT_EQ(ParseRequest(overLimit.chopped(4) + "Accept: */*").State, ReadState::TooLarge);
+    EXPECT_EQ(ParseRequest(overLimit).Raw.size(), MaxRequestBytes);
 }
 
 TEST(DecodeQuery, SplitsAndDecodesNamesAndValues) {
@@ -108,14 +108,14 @@ TEST(DecodeQuery, SplitsAndDecodesNamesAndValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query.toStdString());
-        EXPECT_EQ(decodeQuery(c.query), c.expected);
+        EXPECT_EQ(DecodeQuery(c.query), c.expected);
     }
 }
 
 TEST(DecodeQuery, FindsTheFirstValueOfAName) {
-    const QueryList query = decodeQuery("b=2&a=1&b=3");
-    EXPECT_EQ(queryValue(query, u"b"), std::optional<QString>(u"2"_s));
-    EXPECT_EQ(queryValue(query, u"B"), std::nullopt);
+    const QueryList query = DecodeQuery("b=2&a=1&b=3");
+    EXPECT_EQ(QueryValue(query, u"b"), std::optional<QString>(u"2"_s));
+    EXPECT_EQ(QueryValue(query, u"B"), std::nullopt);
 }
 
 TEST(CheckCredentials, AcceptsOnlyTheAdministratorsPassword) {
@@ -147,7 +147,7 @@ TEST(CheckCredentials, AcceptsOnlyTheAdministratorsPassword) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(checkCredentials(c.authorization, c.password), c.expected);
+        EXPECT_EQ(CheckCredentials(c.authorization, c.password), c.expected);
     }
 }
 
@@ -173,7 +173,7 @@ TEST(MaskCredentials, HidesWhatFollowsTheScheme) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(maskCredentials(c.raw), c.expected);
+        EXPECT_EQ(MaskCredentials(c.raw), c.expected);
     }
 }
 

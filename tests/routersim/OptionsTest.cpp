@@ -12,26 +12,26 @@ using namespace routersim;
 namespace {
 
 CommandLine parse(const QStringList& arguments) {
-    return parseCommandLine(QStringList{u"orvane-routersim"_s} + arguments);
+    return ParseCommandLine(QStringList{u"orvane-routersim"_s} + arguments);
 }
 
 TEST(CommandLineOptions, DefaultsStandForTheRouterOnItsOwnNetwork) {
     const CommandLine commandLine = parse({});
-    ASSERT_EQ(commandLine.action, CommandLine::Action::Run);
-    const Settings& s = commandLine.settings;
-    EXPECT_EQ(s.listen, QHostAddress(QHostAddress::AnyIPv4));
-    EXPECT_EQ(s.port, 80);
-    EXPECT_TRUE(s.password.isEmpty());
-    EXPECT_TRUE(s.logPath.isEmpty());
-    EXPECT_TRUE(s.udp);
-    EXPECT_EQ(s.udpPort, 9);
-    EXPECT_EQ(s.wanMode, WanMode::Dynamic);
-    EXPECT_EQ(s.channels, u"1FFF"_s);
-    EXPECT_EQ(s.wanGateway, u"10.0.0.1"_s);
-    EXPECT_EQ(s.wanDns, u"10.0.0.53"_s);
-    EXPECT_EQ(s.restartMs, 3000);
-    EXPECT_FALSE(s.restartIcmpSysctl);
-    EXPECT_TRUE(s.faults.isEmpty());
+    ASSERT_EQ(commandLine.Outcome, CommandLine::Action::Run);
+    const Settings& s = commandLine.RunSettings;
+    EXPECT_EQ(s.Listen, QHostAddress(QHostAddress::AnyIPv4));
+    EXPECT_EQ(s.Port, 80);
+    EXPECT_TRUE(s.Password.isEmpty());
+    EXPECT_TRUE(s.LogPath.isEmpty());
+    EXPECT_TRUE(s.Udp);
+    EXPECT_EQ(s.UdpPort, 9);
+    EXPECT_EQ(s.Mode, WanMode::Dynamic);
+    EXPECT_EQ(s.Channels, u"1FFF"_s);
+    EXPECT_EQ(s.WanGateway, u"10.0.0.1"_s);
+    EXPECT_EQ(s.WanDns, u"10.0.0.53"_s);
+    EXPECT_EQ(s.RestartMs, 3000);
+    EXPECT_FALSE(s.RestartIcmpSysctl);
+    EXPECT_TRUE(s.Faults.isEmpty());
 }
 
 TEST(CommandLineOptions, SetsEverySetting) {
@@ -62,31 +62,31 @@ TEST(CommandLineOptions, SetsEverySetting) {
                                            u"delay=10@/a"_s,
                                            u"--fault"_s,
                                            u"hang"_s});
-    ASSERT_EQ(commandLine.action, CommandLine::Action::Run) << commandLine.error.toStdString();
-    const Settings& s = commandLine.settings;
-    EXPECT_EQ(s.listen, QHostAddress(QHostAddress::LocalHost));
-    EXPECT_EQ(s.port, 0);
-    EXPECT_EQ(s.password, u"pw"_s);
-    EXPECT_EQ(s.logPath, u"-"_s);
-    EXPECT_EQ(s.udpPort, 9009);
-    EXPECT_FALSE(s.udp);
-    EXPECT_EQ(s.wanMode, WanMode::Pppoe);
-    EXPECT_EQ(s.channels, u"7FF"_s);
-    EXPECT_EQ(s.wanGateway, u"192.0.2.1"_s);
-    EXPECT_EQ(s.wanDns, u"192.0.2.53, 192.0.2.54"_s);
-    EXPECT_EQ(s.restartMs, 0);
-    EXPECT_TRUE(s.restartIcmpSysctl);
-    EXPECT_EQ(s.scenarioPath, u"s.txt"_s);
-    EXPECT_EQ(s.faults, (QList<Fault>{{FaultKind::Delay, 10, u"/a"_s}, {FaultKind::Hang, 0, {}}}));
+    ASSERT_EQ(commandLine.Outcome, CommandLine::Action::Run) << commandLine.Error.toStdString();
+    const Settings& s = commandLine.RunSettings;
+    EXPECT_EQ(s.Listen, QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(s.Port, 0);
+    EXPECT_EQ(s.Password, u"pw"_s);
+    EXPECT_EQ(s.LogPath, u"-"_s);
+    EXPECT_EQ(s.UdpPort, 9009);
+    EXPECT_FALSE(s.Udp);
+    EXPECT_EQ(s.Mode, WanMode::Pppoe);
+    EXPECT_EQ(s.Channels, u"7FF"_s);
+    EXPECT_EQ(s.WanGateway, u"192.0.2.1"_s);
+    EXPECT_EQ(s.WanDns, u"192.0.2.53, 192.0.2.54"_s);
+    EXPECT_EQ(s.RestartMs, 0);
+    EXPECT_TRUE(s.RestartIcmpSysctl);
+    EXPECT_EQ(s.ScenarioPath, u"s.txt"_s);
+    EXPECT_EQ(s.Faults, (QList<Fault>{{FaultKind::Delay, 10, u"/a"_s}, {FaultKind::Hang, 0, {}}}));
 }
 
 TEST(CommandLineOptions, LaterValuesWinAndNoneDropsFaults) {
     const CommandLine commandLine =
         parse({u"--wan-mode"_s, u"down"_s, u"--fault"_s, u"hang"_s, u"--fault"_s, u"none"_s, u"--wan-mode"_s,
                u"unknown"_s, u"--fault"_s, u"unauthorized"_s});
-    ASSERT_EQ(commandLine.action, CommandLine::Action::Run) << commandLine.error.toStdString();
-    EXPECT_EQ(commandLine.settings.wanMode, WanMode::Unknown);
-    EXPECT_EQ(commandLine.settings.faults, (QList<Fault>{{FaultKind::Unauthorized, 0, {}}}));
+    ASSERT_EQ(commandLine.Outcome, CommandLine::Action::Run) << commandLine.Error.toStdString();
+    EXPECT_EQ(commandLine.RunSettings.Mode, WanMode::Unknown);
+    EXPECT_EQ(commandLine.RunSettings.Faults, (QList<Fault>{{FaultKind::Unauthorized, 0, {}}}));
 }
 
 TEST(CommandLineOptions, BadOptionsExitWithStatusTwo) {
@@ -119,10 +119,10 @@ TEST(CommandLineOptions, BadOptionsExitWithStatusTwo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         const CommandLine commandLine = parse(c.arguments);
-        EXPECT_EQ(commandLine.action, CommandLine::Action::Exit);
-        EXPECT_EQ(commandLine.exitCode, 2);
-        EXPECT_TRUE(commandLine.error.contains(c.message)) << commandLine.error.toStdString();
-        EXPECT_TRUE(commandLine.output.isEmpty());
+        EXPECT_EQ(commandLine.Outcome, CommandLine::Action::Exit);
+        EXPECT_EQ(commandLine.ExitCode, 2);
+        EXPECT_TRUE(commandLine.Error.contains(c.message)) << commandLine.Error.toStdString();
+        EXPECT_TRUE(commandLine.Output.isEmpty());
     }
 }
 
@@ -130,9 +130,9 @@ TEST(CommandLineOptions, HelpAndVersionExitWithStatusZero) {
     for (const QString& option : {u"--help"_s, u"-h"_s, u"--version"_s}) {
         SCOPED_TRACE(option.toStdString());
         const CommandLine commandLine = parse({option});
-        EXPECT_EQ(commandLine.action, CommandLine::Action::Exit);
-        EXPECT_EQ(commandLine.exitCode, 0);
-        EXPECT_TRUE(commandLine.output.contains(u"orvane-routersim"_s));
+        EXPECT_EQ(commandLine.Outcome, CommandLine::Action::Exit);
+        EXPECT_EQ(commandLine.ExitCode, 0);
+        EXPECT_TRUE(commandLine.Output.contains(u"orvane-routersim"_s));
     }
 }
 
@@ -145,7 +145,7 @@ TEST(ParseFault, ReadsKindValueAndPath) {
         {u"delay=1500 @/brevant.htm"_s, Fault{FaultKind::Delay, 1500, u"/brevant.htm"_s}},
         {u"hang@/cgi-bin/prim"_s, Fault{FaultKind::Hang, 0, u"/cgi-bin/prim"_s}},
         {u"garbage-status"_s, Fault{FaultKind::GarbageStatus, 0, {}}},
-        {u"oversized"_s, Fault{FaultKind::Oversized, kDefaultOversizedBytes, {}}},
+        {u"oversized"_s, Fault{FaultKind::Oversized, DefaultOversizedBytes, {}}},
         {u"oversized=0"_s, Fault{FaultKind::Oversized, 0, {}}},
         {u"unauthorized @ /"_s, Fault{FaultKind::Unauthorized, 0, u"/"_s}},
         {u"udp-silent"_s, Fault{FaultKind::UdpSilent, 0, {}}},
@@ -160,7 +160,7 @@ TEST(ParseFault, ReadsKindValueAndPath) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         QString error;
-        const std::optional<Fault> fault = parseFault(c.text, &error);
+        const std::optional<Fault> fault = ParseFault(c.text, &error);
         EXPECT_EQ(fault, c.expected);
         EXPECT_EQ(error.isEmpty(), c.expected.has_value()) << error.toStdString();
     }
@@ -172,28 +172,28 @@ TEST(ActiveFaults, PathLimitsAFaultAndTheLastOfAKindCounts) {
                               {FaultKind::Hang, 0, u"/cgi-bin/prim"_s},
                               {FaultKind::Oversized, 5, {}},
                               {FaultKind::UdpSilent, 0, {}}};
-    const ActiveFaults sysinfo = activeFaults(faults, u"/sysinfo.htm");
-    EXPECT_EQ(sysinfo.delayMs, 700);
-    EXPECT_FALSE(sysinfo.hang);
-    EXPECT_EQ(sysinfo.oversizedBytes, 5);
+    const ActiveFaults sysinfo = FaultsFor(faults, u"/sysinfo.htm");
+    EXPECT_EQ(sysinfo.DelayMs, 700);
+    EXPECT_FALSE(sysinfo.Hang);
+    EXPECT_EQ(sysinfo.OversizedBytes, 5);
 
-    const ActiveFaults start = activeFaults(faults, u"/");
-    EXPECT_EQ(start.delayMs, 100);
-    EXPECT_FALSE(start.hang);
+    const ActiveFaults start = FaultsFor(faults, u"/");
+    EXPECT_EQ(start.DelayMs, 100);
+    EXPECT_FALSE(start.Hang);
 
-    EXPECT_TRUE(activeFaults(faults, u"/cgi-bin/prim").hang);
-    EXPECT_FALSE(activeFaults(faults, u"/cgi-bin/prim?x=1").hang);
+    EXPECT_TRUE(FaultsFor(faults, u"/cgi-bin/prim").Hang);
+    EXPECT_FALSE(FaultsFor(faults, u"/cgi-bin/prim?x=1").Hang);
 
-    const ActiveFaults datagram = activeFaults(faults, {});
-    EXPECT_TRUE(datagram.udpSilent);
-    EXPECT_EQ(datagram.delayMs, 100);
-    EXPECT_FALSE(datagram.hang);
+    const ActiveFaults datagram = FaultsFor(faults, {});
+    EXPECT_TRUE(datagram.UdpSilent);
+    EXPECT_EQ(datagram.DelayMs, 100);
+    EXPECT_FALSE(datagram.Hang);
 }
 
 TEST(Scenario, LinesOverrideTheCommandLine) {
     Settings settings =
-        parse({u"--wan-mode"_s, u"pppoe"_s, u"--password"_s, u"pw"_s, u"--fault"_s, u"hang"_s}).settings;
-    const auto error = applyScenario(settings, u"# comment\n"
+        parse({u"--wan-mode"_s, u"pppoe"_s, u"--password"_s, u"pw"_s, u"--fault"_s, u"hang"_s}).RunSettings;
+    const auto error = ApplyScenario(settings, u"# comment\n"
                                                u"\n"
                                                u"  wan-mode down  \r\n"
                                                u"channels=0fff\n"
@@ -203,18 +203,18 @@ TEST(Scenario, LinesOverrideTheCommandLine) {
                                                u"restart-icmp-sysctl off\n"
                                                u"no-udp\n"_s);
     ASSERT_FALSE(error) << error->toStdString();
-    EXPECT_EQ(settings.wanMode, WanMode::Down);
-    EXPECT_EQ(settings.channels, u"0FFF"_s);
-    EXPECT_EQ(settings.wanDns, u"10.9.9.9"_s);
-    EXPECT_EQ(settings.password, u"two words"_s);
-    EXPECT_FALSE(settings.restartIcmpSysctl);
-    EXPECT_FALSE(settings.udp);
-    EXPECT_EQ(settings.faults,
+    EXPECT_EQ(settings.Mode, WanMode::Down);
+    EXPECT_EQ(settings.Channels, u"0FFF"_s);
+    EXPECT_EQ(settings.WanDns, u"10.9.9.9"_s);
+    EXPECT_EQ(settings.Password, u"two words"_s);
+    EXPECT_FALSE(settings.RestartIcmpSysctl);
+    EXPECT_FALSE(settings.Udp);
+    EXPECT_EQ(settings.Faults,
               (QList<Fault>{{FaultKind::Hang, 0, {}}, {FaultKind::Delay, 1500, u"/brevant.htm"_s}}));
 
-    ASSERT_FALSE(applyScenario(settings, u"fault none\npassword\n"_s));
-    EXPECT_TRUE(settings.faults.isEmpty());
-    EXPECT_TRUE(settings.password.isEmpty());
+    ASSERT_FALSE(ApplyScenario(settings, u"fault none\npassword\n"_s));
+    EXPECT_TRUE(settings.Faults.isEmpty());
+    EXPECT_TRUE(settings.Password.isEmpty());
 }
 
 TEST(Scenario, BadLineNamesItsNumberAndChangesNothing) {
@@ -231,25 +231,25 @@ TEST(Scenario, BadLineNamesItsNumberAndChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         Settings settings;
-        const std::optional<QString> error = applyScenario(settings, c.text);
+        const std::optional<QString> error = ApplyScenario(settings, c.text);
         ASSERT_TRUE(error);
         EXPECT_TRUE(error->contains(c.message)) << error->toStdString();
-        EXPECT_EQ(settings.wanMode, WanMode::Dynamic);
-        EXPECT_TRUE(settings.udp);
+        EXPECT_EQ(settings.Mode, WanMode::Dynamic);
+        EXPECT_TRUE(settings.Udp);
     }
 }
 
 TEST(Scenario, StartupSettingsAreToldApart) {
     const Settings base;
     Settings behaviour = base;
-    ASSERT_FALSE(applyScenario(behaviour, u"wan-mode down\npassword x\nfault hang\n"_s));
-    EXPECT_FALSE(behaviour.startupDiffers(base));
+    ASSERT_FALSE(ApplyScenario(behaviour, u"wan-mode down\npassword x\nfault hang\n"_s));
+    EXPECT_FALSE(behaviour.StartupDiffers(base));
     for (const QString& line :
          {u"port 8080"_s, u"listen 127.0.0.1"_s, u"log -"_s, u"udp-port 99"_s, u"no-udp"_s}) {
         SCOPED_TRACE(line.toStdString());
         Settings startup = base;
-        ASSERT_FALSE(applyScenario(startup, line));
-        EXPECT_TRUE(startup.startupDiffers(base));
+        ASSERT_FALSE(ApplyScenario(startup, line));
+        EXPECT_TRUE(startup.StartupDiffers(base));
     }
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 HttpRequest request(const QByteArray& pathAndQuery, const QByteArray& password = {},
                     const QByteArray& method = "GET") {
-    return parseRequest(method + " " + pathAndQuery + " HTTP/1.0\r\nAuthorization: Basic " +
+    return ParseRequest(method + " " + pathAndQuery + " HTTP/1.0\r\nAuthorization: Basic " +
                         ("admin:" + password).toBase64() + "\r\nConnection:Close\r\n\r\n");
 }
 
@@ -36,15 +36,15 @@ TEST(StatePage, HoldsOnlyItsOwnModesMarker) {
         {WanMode::Down, "wan_state=\",0000\";", {"1,000", "2,000"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(wanModeName(c.mode).toStdString());
+        SCOPED_TRACE(WanModeName(c.mode).toStdString());
         Settings settings;
-        settings.wanMode = c.mode;
+        settings.Mode = c.mode;
         RouterState state;
-        const Answer answer = respond(request("/brevant.htm?rf=0004"), settings, state);
-        EXPECT_EQ(answer.status, 200);
-        EXPECT_TRUE(answer.bytes.contains(c.marker)) << answer.bytes;
+        const Answer answer = Respond(request("/brevant.htm?rf=0004"), settings, state);
+        EXPECT_EQ(answer.Status, 200);
+        EXPECT_TRUE(answer.Bytes.contains(c.marker)) << answer.Bytes;
         for (const QByteArray& other : c.absent) {
-            EXPECT_FALSE(answer.bytes.contains(other)) << other;
+            EXPECT_FALSE(answer.Bytes.contains(other)) << other;
         }
     }
 }
@@ -63,14 +63,14 @@ TEST(StatePage, ModeFollowsTheInternetCommandUnlessTheLinkIsDown) {
         {WanMode::Down, "0200", "\",0000\""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(wanModeName(c.configured).toStdString() + " Wt=" + c.wt.value_or("none").toStdString());
+        SCOPED_TRACE(WanModeName(c.configured).toStdString() + " Wt=" + c.wt.value_or("none").toStdString());
         Settings settings;
-        settings.wanMode = c.configured;
+        settings.Mode = c.configured;
         RouterState state;
         const QByteArray command =
             "/cgi-bin/prim?rc=@&rf=0008" + (c.wt ? "&Wt=" + *c.wt : QByteArray()) + "&lf=0037";
-        EXPECT_EQ(respond(request(command), settings, state).status, 200);
-        EXPECT_TRUE(respond(request("/brevant.htm?rf=0004"), settings, state).bytes.contains(c.marker));
+        EXPECT_EQ(Respond(request(command), settings, state).Status, 200);
+        EXPECT_TRUE(Respond(request("/brevant.htm?rf=0004"), settings, state).Bytes.contains(c.marker));
     }
 }
 
@@ -93,46 +93,46 @@ TEST(WanModes, EachModeIsNamedAndShownAsItsOwn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         Settings settings;
-        settings.wanMode = WanMode::Pppoe == c.mode ? WanMode::Dynamic : WanMode::Pppoe;
-        EXPECT_EQ(applyOption(settings, u"wan-mode", c.name), std::nullopt);
-        EXPECT_EQ(settings.wanMode, c.mode);
-        EXPECT_EQ(wanModeName(c.mode), c.name);
+        settings.Mode = WanMode::Pppoe == c.mode ? WanMode::Dynamic : WanMode::Pppoe;
+        EXPECT_EQ(ApplyOption(settings, u"wan-mode", c.name), std::nullopt);
+        EXPECT_EQ(settings.Mode, c.mode);
+        EXPECT_EQ(WanModeName(c.mode), c.name);
         RouterState state;
-        EXPECT_TRUE(respond(request("/brevant.htm?rf=0004"), settings, state).bytes.contains(c.stateWords));
+        EXPECT_TRUE(Respond(request("/brevant.htm?rf=0004"), settings, state).Bytes.contains(c.stateWords));
         EXPECT_TRUE(
-            respond(request("/brevant.htm?rf=0020"), settings, state).bytes.contains(c.connectionType));
+            Respond(request("/brevant.htm?rf=0020"), settings, state).Bytes.contains(c.connectionType));
     }
 
     // A name that is no mode's leaves the setting as it was and lists the modes.
     Settings settings;
-    settings.wanMode = WanMode::Down;
-    const std::optional<QString> error = applyOption(settings, u"wan-mode", u"fast");
+    settings.Mode = WanMode::Down;
+    const std::optional<QString> error = ApplyOption(settings, u"wan-mode", u"fast");
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->contains(u"dynamic, pppoe, unknown or down")) << error->toStdString();
-    EXPECT_EQ(settings.wanMode, WanMode::Down);
-    const OptionInfo* option = findOption(u"wan-mode");
+    EXPECT_EQ(settings.Mode, WanMode::Down);
+    const OptionInfo* option = FindOption(u"wan-mode");
     ASSERT_NE(option, nullptr);
-    EXPECT_TRUE(option->description.contains(u"dynamic, pppoe, unknown or down (default dynamic)"))
-        << option->description.toStdString();
+    EXPECT_TRUE(option->Description.contains(u"dynamic, pppoe, unknown or down (default dynamic)"))
+        << option->Description.toStdString();
 }
 
 TEST(NetworkPage, ShowsAddressesOnceTheInternetIsSet) {
     Settings settings;
-    settings.wanGateway = u"10.2.0.1"_s;
-    settings.wanDns = u"10.2.0.53, 10.2.0.54"_s;
+    settings.WanGateway = u"10.2.0.1"_s;
+    settings.WanDns = u"10.2.0.53, 10.2.0.54"_s;
     RouterState state;
-    const QByteArray before = respond(request("/brevant.htm?rf=0020"), settings, state).bytes;
+    const QByteArray before = Respond(request("/brevant.htm?rf=0020"), settings, state).Bytes;
     EXPECT_TRUE(before.contains("Gateway=0.0.0.0<BR>")) << before;
     EXPECT_TRUE(before.contains("Domain Name Server=0.0.0.0<BR>")) << before;
 
     // Wireless settings and wrong passwords do not set the Internet.
-    respond(request("/cgi-bin/wlap?ZN=home"), settings, state);
-    respond(request("/cgi-bin/prim?Wt=0100", "wrong"), settings, state);
+    Respond(request("/cgi-bin/wlap?ZN=home"), settings, state);
+    Respond(request("/cgi-bin/prim?Wt=0100", "wrong"), settings, state);
     EXPECT_TRUE(
-        respond(request("/brevant.htm?rf=0020"), settings, state).bytes.contains("Gateway=0.0.0.0<BR>"));
+        Respond(request("/brevant.htm?rf=0020"), settings, state).Bytes.contains("Gateway=0.0.0.0<BR>"));
 
-    respond(request("/cgi-bin/prim?Wt=0100"), settings, state);
-    const QByteArray after = respond(request("/brevant.htm?rf=0020"), settings, state).bytes;
+    Respond(request("/cgi-bin/prim?Wt=0100"), settings, state);
+    const QByteArray after = Respond(request("/brevant.htm?rf=0020"), settings, state).Bytes;
     EXPECT_TRUE(after.contains("Gateway=10.2.0.1<BR>")) << after;
     EXPECT_TRUE(after.contains("Domain Name Server=10.2.0.53, 10.2.0.54<BR>")) << after;
 }
@@ -140,10 +140,10 @@ TEST(NetworkPage, ShowsAddressesOnceTheInternetIsSet) {
 TEST(Commands, KeepTheirParametersAsSettings) {
     Settings settings;
     RouterState state;
-    respond(request("/cgi-bin/wlap?RC=@&KM%23=00FF&ZN=old&CS=2"), settings, state);
-    respond(request("/cgi-bin/wlap?ZN=new%20name"), settings, state);
-    respond(request("/cgi-bin/prim?Wt=0200&IW0=x"), settings, state);
-    EXPECT_EQ(state.settings(), (QueryList{{u"RC"_s, u"@"_s},
+    Respond(request("/cgi-bin/wlap?RC=@&KM%23=00FF&ZN=old&CS=2"), settings, state);
+    Respond(request("/cgi-bin/wlap?ZN=new%20name"), settings, state);
+    Respond(request("/cgi-bin/prim?Wt=0200&IW0=x"), settings, state);
+    EXPECT_EQ(state.Settings(), (QueryList{{u"RC"_s, u"@"_s},
                                            {u"KM#"_s, u"00FF"_s},
                                            {u"ZN"_s, u"new name"_s},
                                            {u"CS"_s, u"2"_s},
@@ -167,68 +167,68 @@ TEST(Answers, StatusAndHeadForEachRequest) {
         {"state page without rf", request("/brevant.htm"), 404, "Not Found"},
         {"wrong password", request("/", "x"), 401, "WWW-Authenticate: Basic realm=\"Orvane Brevant\"\r\n"},
         {"unknown page, wrong password", request("/setup.cgi", "x"), 401, "Unauthorized"},
-        {"no credentials", parseRequest("GET / HTTP/1.0\r\n\r\n"), 401, "WWW-Authenticate: Basic"},
+        {"no credentials", ParseRequest("GET / HTTP/1.0\r\n\r\n"), 401, "WWW-Authenticate: Basic"},
         {"other method", request("/", {}, "POST"), 405, "Allow: GET\r\n"},
-        {"malformed", parseRequest("GET /\r\n\r\n"), 400, "Bad Request"},
-        {"too large", parseRequest(QByteArray(kMaxRequestBytes + 1, 'a')), 400, "Bad Request"},
-        {"never finished", parseRequest("GET / HTTP/1.0\r\n"), 408, "Request Timeout"},
+        {"malformed", ParseRequest("GET /\r\n\r\n"), 400, "Bad Request"},
+        {"too large", ParseRequest(QByteArray(MaxRequestBytes + 1, 'a')), 400, "Bad Request"},
+        {"never finished", ParseRequest("GET / HTTP/1.0\r\n"), 408, "Request Timeout"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Settings settings;
-        settings.channels = u"3FFF"_s;
+        settings.Channels = u"3FFF"_s;
         RouterState state;
-        const Answer answer = respond(c.request, settings, state);
-        EXPECT_EQ(answer.status, c.status);
-        EXPECT_TRUE(answer.bytes.startsWith("HTTP/1.0 " + QByteArray::number(c.status) + " "))
-            << answer.bytes;
-        EXPECT_TRUE(answer.bytes.contains("\r\nContent-Type: text/html\r\n"));
-        EXPECT_TRUE(answer.bytes.contains("\r\nConnection: close\r\n"));
-        EXPECT_TRUE(answer.bytes.contains(
-            "\r\nContent-Length: " + QByteArray::number(bodyOf(answer.bytes).size()) + "\r\n"));
-        EXPECT_TRUE(answer.bytes.contains(c.text)) << answer.bytes;
-        EXPECT_EQ(answer.restart, QByteArrayView(c.name) == "reboot");
+        const Answer answer = Respond(c.request, settings, state);
+        EXPECT_EQ(answer.Status, c.status);
+        EXPECT_TRUE(answer.Bytes.startsWith("HTTP/1.0 " + QByteArray::number(c.status) + " "))
+            << answer.Bytes;
+        EXPECT_TRUE(answer.Bytes.contains("\r\nContent-Type: text/html\r\n"));
+        EXPECT_TRUE(answer.Bytes.contains("\r\nConnection: close\r\n"));
+        EXPECT_TRUE(answer.Bytes.contains(
+            "\r\nContent-Length: " + QByteArray::number(bodyOf(answer.Bytes).size()) + "\r\n"));
+        EXPECT_TRUE(answer.Bytes.contains(c.text)) << answer.Bytes;
+        EXPECT_EQ(answer.Restart, QByteArrayView(c.name) == "reboot");
     }
 }
 
 TEST(Answers, FaultsChangeTheAnswer) {
     Settings settings;
-    settings.password = u"pw"_s;
+    settings.Password = u"pw"_s;
     auto answer = [&](const QList<Fault>& faults, const QByteArray& path, const QByteArray& password = "pw") {
-        settings.faults = faults;
+        settings.Faults = faults;
         RouterState state;
-        return respond(request(path, password), settings, state);
+        return Respond(request(path, password), settings, state);
     };
 
     const Answer hang = answer({{FaultKind::Hang, 0, {}}}, "/cgi-bin/rebo");
-    EXPECT_TRUE(hang.hang);
-    EXPECT_TRUE(hang.bytes.isEmpty());
-    EXPECT_EQ(hang.status, 0);
-    EXPECT_FALSE(hang.restart);
+    EXPECT_TRUE(hang.Hang);
+    EXPECT_TRUE(hang.Bytes.isEmpty());
+    EXPECT_EQ(hang.Status, 0);
+    EXPECT_FALSE(hang.Restart);
 
     const Answer delayed = answer({{FaultKind::Delay, 1500, {}}}, "/");
-    EXPECT_EQ(delayed.delayMs, 1500);
-    EXPECT_EQ(delayed.status, 200);
+    EXPECT_EQ(delayed.DelayMs, 1500);
+    EXPECT_EQ(delayed.Status, 200);
 
     const Answer garbage = answer({{FaultKind::GarbageStatus, 0, {}}}, "/sysinfo.htm");
-    EXPECT_TRUE(garbage.bytes.startsWith("XYZZY 200 OK\r\n")) << garbage.bytes;
-    EXPECT_TRUE(garbage.bytes.contains("C=1FFF;"));
+    EXPECT_TRUE(garbage.Bytes.startsWith("XYZZY 200 OK\r\n")) << garbage.Bytes;
+    EXPECT_TRUE(garbage.Bytes.contains("C=1FFF;"));
 
     const Answer unauthorized = answer({{FaultKind::Unauthorized, 0, {}}}, "/");
-    EXPECT_EQ(unauthorized.status, 401);
-    EXPECT_EQ(unauthorized.auth, AuthResult::Accepted);
+    EXPECT_EQ(unauthorized.Status, 401);
+    EXPECT_EQ(unauthorized.Auth, AuthResult::Accepted);
 
-    EXPECT_EQ(answer({{FaultKind::Unauthorized, 0, u"/sysinfo.htm"_s}}, "/").status, 200);
-    EXPECT_EQ(answer({{FaultKind::Oversized, 100, {}}}, "/", "wrong").status, 401);
+    EXPECT_EQ(answer({{FaultKind::Unauthorized, 0, u"/sysinfo.htm"_s}}, "/").Status, 200);
+    EXPECT_EQ(answer({{FaultKind::Oversized, 100, {}}}, "/", "wrong").Status, 401);
 
     for (const int size : {0, 7, 8, 100, 20000}) {
         SCOPED_TRACE(size);
         const Answer oversized = answer({{FaultKind::Oversized, size, {}}}, "/nothing.htm");
-        EXPECT_EQ(oversized.status, 200);
-        EXPECT_EQ(bodyOf(oversized.bytes).size(), size);
+        EXPECT_EQ(oversized.Status, 200);
+        EXPECT_EQ(bodyOf(oversized.Bytes).size(), size);
     }
-    const QByteArray big = bodyOf(answer({{FaultKind::Oversized, 20000, {}}}, "/brevant.htm?rf=0004").bytes);
-    EXPECT_TRUE(big.startsWith(statePage(WanMode::Dynamic)));
+    const QByteArray big = bodyOf(answer({{FaultKind::Oversized, 20000, {}}}, "/brevant.htm?rf=0004").Bytes);
+    EXPECT_TRUE(big.startsWith(StatePage(WanMode::Dynamic)));
     for (const QByteArray& marker : kMarkers) {
         EXPECT_EQ(big.count(marker), marker == "1,000" ? 1 : 0) << marker;
     }
@@ -237,12 +237,12 @@ TEST(Answers, FaultsChangeTheAnswer) {
 TEST(Answers, CommandsAreNotAppliedWithoutAnswer) {
     Settings settings;
     RouterState state;
-    settings.faults = {{FaultKind::Hang, 0, {}}};
-    respond(request("/cgi-bin/prim?Wt=0200"), settings, state);
-    settings.faults = {{FaultKind::Unauthorized, 0, {}}};
-    respond(request("/cgi-bin/prim?Wt=0200"), settings, state);
-    EXPECT_FALSE(state.internetConfigured());
-    EXPECT_TRUE(state.settings().isEmpty());
+    settings.Faults = {{FaultKind::Hang, 0, {}}};
+    Respond(request("/cgi-bin/prim?Wt=0200"), settings, state);
+    settings.Faults = {{FaultKind::Unauthorized, 0, {}}};
+    Respond(request("/cgi-bin/prim?Wt=0200"), settings, state);
+    EXPECT_FALSE(state.InternetConfigured());
+    EXPECT_TRUE(state.Settings().isEmpty());
 }
 
 } // namespace

@@ -23,31 +23,31 @@ TEST(ScenarioFile, NoticesEachChange) {
     const QString path = dir.filePath(u"scenario.txt"_s);
     ScenarioFile scenario(path);
 
-    ScenarioFile::Content content = scenario.read();
-    EXPECT_FALSE(content.exists);
-    EXPECT_FALSE(scenario.changed());
+    ScenarioFile::Content content = scenario.Read();
+    EXPECT_FALSE(content.Exists);
+    EXPECT_FALSE(scenario.Changed());
 
     write(path, "wan-mode down\n");
-    EXPECT_TRUE(scenario.changed());
-    content = scenario.read();
-    EXPECT_TRUE(content.exists);
-    EXPECT_EQ(content.text, "wan-mode down\n");
-    EXPECT_FALSE(scenario.changed());
+    EXPECT_TRUE(scenario.Changed());
+    content = scenario.Read();
+    EXPECT_TRUE(content.Exists);
+    EXPECT_EQ(content.Text, "wan-mode down\n");
+    EXPECT_FALSE(scenario.Changed());
 
     // Same size, written at once: often the same modification time.
     write(path, "wan-mode dyna\n");
-    EXPECT_TRUE(scenario.changed());
-    EXPECT_EQ(scenario.read().text, "wan-mode dyna\n");
-    EXPECT_FALSE(scenario.changed());
+    EXPECT_TRUE(scenario.Changed());
+    EXPECT_EQ(scenario.Read().Text, "wan-mode dyna\n");
+    EXPECT_FALSE(scenario.Changed());
 
     ASSERT_TRUE(QFile::remove(path));
-    EXPECT_TRUE(scenario.changed());
-    EXPECT_FALSE(scenario.read().exists);
-    EXPECT_FALSE(scenario.changed());
+    EXPECT_TRUE(scenario.Changed());
+    EXPECT_FALSE(scenario.Read().Exists);
+    EXPECT_FALSE(scenario.Changed());
 }
 
 TEST(ScenarioFile, NoFileNameNeverChanges) {
-    EXPECT_FALSE(ScenarioFile().changed());
+    EXPECT_FALSE(ScenarioFile().Changed());
 }
 
 } // namespace

@@ -9,13 +9,13 @@ namespace routersim {
 
 namespace {
 
-const QString kDescription =
+const QString Description =
     uR"(orvane-routersim stands in for an Orvane Brevant router: its web interface and its answer to the discovery datagram.
 
 Prints "OK <http-port> <udp-port>" on standard output once it listens (udp-port 0 with --no-udp).
 Exit status: 0 after SIGTERM or SIGINT, 1 when it cannot listen or write its log, 2 for a bad option.)"_s;
 
-const QString kPages = uR"(
+const QString Pages = uR"(
 Web interface (HTTP/1.0, Basic authentication as "admin" with --password; every answer closes the
 connection):
   /                          start page
@@ -39,23 +39,23 @@ request; udp-silent leaves datagrams unanswered.)"_s;
 
 } // namespace
 
-CommandLine parseCommandLine(const QStringList& arguments) {
+CommandLine ParseCommandLine(const QStringList& arguments) {
     CommandLine result;
     QCommandLineParser parser;
-    parser.setApplicationDescription(kDescription);
+    parser.setApplicationDescription(Description);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     const QCommandLineOption help(QStringList{u"h"_s, u"help"_s}, u"Show this help and exit."_s);
     const QCommandLineOption version(u"version"_s, u"Show the version and exit."_s);
     parser.addOption(help);
     parser.addOption(version);
-    for (const OptionInfo& option : optionTable()) {
-        parser.addOption(QCommandLineOption(option.name, option.description, option.valueName));
+    for (const OptionInfo& option : OptionTable()) {
+        parser.addOption(QCommandLineOption(option.Name, option.Description, option.ValueName));
     }
 
     auto fail = [&](const QString& message) {
-        result.action = CommandLine::Action::Exit;
-        result.exitCode = 2;
-        result.error = u"orvane-routersim: %1\nTry \"orvane-routersim --help\".\n"_s.arg(message);
+        result.Outcome = CommandLine::Action::Exit;
+        result.ExitCode = 2;
+        result.Error = u"orvane-routersim: %1\nTry \"orvane-routersim --help\".\n"_s.arg(message);
         return result;
     };
 
@@ -63,13 +63,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         return fail(parser.errorText());
     }
     if (parser.isSet(help)) {
-        result.action = CommandLine::Action::Exit;
-        result.output = parser.helpText() + kPages + u"\n"_s;
+        result.Outcome = CommandLine::Action::Exit;
+        result.Output = parser.helpText() + Pages + u"\n"_s;
         return result;
     }
     if (parser.isSet(version)) {
-        result.action = CommandLine::Action::Exit;
-        result.output = u"orvane-routersim " ORVANE_ROUTERSIM_VERSION "\n"_s;
+        result.Outcome = CommandLine::Action::Exit;
+        result.Output = u"orvane-routersim " ORVANE_ROUTERSIM_VERSION "\n"_s;
         return result;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -84,15 +84,15 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             continue;
         }
         seen.insert(name);
-        const OptionInfo* option = findOption(name);
+        const OptionInfo* option = FindOption(name);
         if (!option) {
             continue; // -h and --version were handled above
         }
-        const QStringList values = option->valueName.isEmpty() ? QStringList{QString()}
+        const QStringList values = option->ValueName.isEmpty() ? QStringList{QString()}
                                    : name == u"fault"          ? parser.values(name)
                                                                : QStringList{parser.value(name)};
         for (const QString& value : values) {
-            if (const std::optional<QString> error = applyOption(result.settings, name, value)) {
+            if (const std::optional<QString> error = ApplyOption(result.RunSettings, name, value)) {
                 return fail(*error);
             }
         }

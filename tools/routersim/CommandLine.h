@@ -11,14 +11,14 @@ namespace routersim {
 
 struct CommandLine {
     enum class Action { Run, Exit };
-    Action action = Action::Run;
-    int exitCode = 0;  // for Exit: 0 after --help or --version, 2 after a bad option
-    QString output;    // for standard output (--help, --version)
-    QString error;     // for standard error
-    Settings settings; // for Run: the command line's settings, without the scenario file
+    Action Outcome = Action::Run;
+    int ExitCode = 0;     // for Exit: 0 after --help or --version, 2 after a bad option
+    QString Output;       // for standard output (--help, --version)
+    QString Error;        // for standard error
+    Settings RunSettings; // for Run: the command line's settings, without the scenario file
 };
 
 // `arguments` includes the program name first, as QCoreApplication::arguments() does.
-CommandLine parseCommandLine(const QStringList& arguments);
+CommandLine ParseCommandLine(const QStringList& arguments);
 
 } // namespace routersim

@@ -7,26 +7,26 @@ namespace routersim {
 
 namespace {
 
-bool isTokenChar(char c) {
+bool IsTokenChar(char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
         return true;
     }
     return QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
 }
 
-bool isToken(QByteArrayView text) {
+bool IsToken(QByteArrayView text) {
     if (text.isEmpty()) {
         return false;
     }
     for (const char c : text) {
-        if (!isTokenChar(c)) {
+        if (!IsTokenChar(c)) {
             return false;
         }
     }
     return true;
 }
 
-bool isVersion(QByteArrayView text) {
+bool IsVersion(QByteArrayView text) {
     auto digit = [](char c) {
         return c >= '0' && c <= '9';
     };
@@ -34,7 +34,7 @@ bool isVersion(QByteArrayView text) {
 }
 
 // Visible ASCII and bytes of multi-byte characters; no blanks, no control characters.
-bool isTargetText(QByteArrayView text) {
+bool IsTargetText(QByteArrayView text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte <= 0x20 || byte == 0x7f) {
@@ -44,7 +44,7 @@ bool isTargetText(QByteArrayView text) {
     return true;
 }
 
-bool isHeaderValueText(QByteArrayView text) {
+bool IsHeaderValueText(QByteArrayView text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if ((byte < 0x20 && c != '\t') || byte == 0x7f) {
@@ -54,7 +54,7 @@ bool isHeaderValueText(QByteArrayView text) {
     return true;
 }
 
-int hexValue(char c) {
+int HexValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -67,54 +67,54 @@ int hexValue(char c) {
     return -1;
 }
 
-QByteArrayView withoutCarriageReturn(QByteArrayView line) {
+QByteArrayView WithoutCarriageReturn(QByteArrayView line) {
     return line.endsWith('\r') ? line.chopped(1) : line;
 }
 
 // Fills the request line's fields as far as they can be read; false when it is not well formed.
-bool readRequestLine(QByteArrayView line, HttpRequest& request) {
+bool ReadRequestLine(QByteArrayView line, HttpRequest& request) {
     const qsizetype firstBlank = line.indexOf(' ');
     const QByteArrayView method = firstBlank < 0 ? line : line.first(firstBlank);
-    request.method = textOf(method);
+    request.Method = TextOf(method);
     if (firstBlank < 0) {
         return false;
     }
     const QByteArrayView rest = line.sliced(firstBlank + 1);
     const qsizetype secondBlank = rest.indexOf(' ');
     const QByteArrayView target = secondBlank < 0 ? rest : rest.first(secondBlank);
-    request.target = textOf(target);
+    request.Target = TextOf(target);
     const qsizetype questionMark = target.indexOf('?');
-    request.path = textOf(questionMark < 0 ? target : target.first(questionMark));
+    request.Path = TextOf(questionMark < 0 ? target : target.first(questionMark));
     if (questionMark >= 0) {
-        request.query = decodeQuery(target.sliced(questionMark + 1));
+        request.Query = DecodeQuery(target.sliced(questionMark + 1));
     }
     if (secondBlank < 0) {
         return false;
     }
     const QByteArrayView version = rest.sliced(secondBlank + 1);
-    request.version = textOf(version);
-    return isToken(method) && target.startsWith('/') && isTargetText(target) && isVersion(version);
+    request.Version = TextOf(version);
+    return IsToken(method) && target.startsWith('/') && IsTargetText(target) && IsVersion(version);
 }
 
 // Reads one header line; false when it is not "name: value".
-bool readHeader(QByteArrayView line, HttpRequest& request) {
+bool ReadHeader(QByteArrayView line, HttpRequest& request) {
     const qsizetype colon = line.indexOf(':');
-    if (colon <= 0 || !isToken(line.first(colon))) {
+    if (colon <= 0 || !IsToken(line.first(colon))) {
         return false;
     }
     const QByteArrayView value = line.sliced(colon + 1).trimmed();
-    if (!isHeaderValueText(value)) {
+    if (!IsHeaderValueText(value)) {
         return false;
     }
-    if (line.first(colon).compare("Authorization", Qt::CaseInsensitive) == 0 && !request.authorization) {
-        request.authorization = value.toByteArray();
+    if (line.first(colon).compare("Authorization", Qt::CaseInsensitive) == 0 && !request.Authorization) {
+        request.Authorization = value.toByteArray();
     }
     return true;
 }
 
 } // namespace
 
-HttpRequest parseRequest(QByteArrayView bytes) {
+HttpRequest ParseRequest(QByteArrayView bytes) {
     HttpRequest request;
     const qsizetype crlfEnd = bytes.indexOf("\r\n\r\n");
     const qsizetype lfEnd = bytes.indexOf("\n\n");
@@ -124,55 +124,55 @@ HttpRequest parseRequest(QByteArrayView bytes) {
     } else if (lfEnd >= 0) {
         headEnd = lfEnd + 2;
     }
-    const bool complete = headEnd >= 0 && headEnd <= kMaxRequestBytes;
+    const bool complete = headEnd >= 0 && headEnd <= MaxRequestBytes;
     if (complete) {
-        request.raw = bytes.first(headEnd).toByteArray();
+        request.Raw = bytes.first(headEnd).toByteArray();
     } else {
-        request.raw = bytes.first(std::min(bytes.size(), kMaxRequestBytes)).toByteArray();
+        request.Raw = bytes.first(std::min(bytes.size(), MaxRequestBytes)).toByteArray();
     }
 
     // The lines of the head; of a head that has not ended, the lines that have, and the request
     // line in any case.
     QList<QByteArrayView> lines;
-    QByteArrayView rest(request.raw);
+    QByteArrayView rest(request.Raw);
     while (!rest.isEmpty()) {
         const qsizetype newline = rest.indexOf('\n');
         if (newline < 0) {
             if (lines.isEmpty()) {
-                lines.append(withoutCarriageReturn(rest));
+                lines.append(WithoutCarriageReturn(rest));
             }
             break;
         }
-        lines.append(withoutCarriageReturn(rest.first(newline)));
+        lines.append(WithoutCarriageReturn(rest.first(newline)));
         rest = rest.sliced(newline + 1);
     }
     if (complete) {
         lines.removeLast(); // the blank line that ends the head
     }
 
-    bool valid = !lines.isEmpty() && readRequestLine(lines.first(), request);
+    bool valid = !lines.isEmpty() && ReadRequestLine(lines.first(), request);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         // A line that begins with a blank would continue the previous header: not accepted.
-        if (lines[i].startsWith(' ') || lines[i].startsWith('\t') || !readHeader(lines[i], request)) {
+        if (lines[i].startsWith(' ') || lines[i].startsWith('\t') || !ReadHeader(lines[i], request)) {
             valid = false;
         }
     }
     if (!complete) {
-        request.state =
-            bytes.size() > kMaxRequestBytes || headEnd >= 0 ? ReadState::TooLarge : ReadState::Incomplete;
+        request.State =
+            bytes.size() > MaxRequestBytes || headEnd >= 0 ? ReadState::TooLarge : ReadState::Incomplete;
     } else {
-        request.state = valid ? ReadState::Complete : ReadState::Malformed;
+        request.State = valid ? ReadState::Complete : ReadState::Malformed;
     }
     return request;
 }
 
-QByteArray percentDecode(QByteArrayView text) {
+QByteArray PercentDecode(QByteArrayView text) {
     QByteArray decoded;
     decoded.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            decoded.append(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+            HexValue(text[i + 2]) >= 0) {
+            decoded.append(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
             i += 2;
         } else {
             decoded.append(text[i]);
@@ -181,7 +181,7 @@ QByteArray percentDecode(QByteArrayView text) {
     return decoded;
 }
 
-QueryList decodeQuery(QByteArrayView query) {
+QueryList DecodeQuery(QByteArrayView query) {
     QueryList result;
     while (!query.isEmpty()) {
         const qsizetype ampersand = query.indexOf('&');
@@ -193,12 +193,12 @@ QueryList decodeQuery(QByteArrayView query) {
         const qsizetype equals = part.indexOf('=');
         const QByteArrayView name = equals < 0 ? part : part.first(equals);
         const QByteArrayView value = equals < 0 ? QByteArrayView() : part.sliced(equals + 1);
-        result.append({textOf(percentDecode(name)), textOf(percentDecode(value))});
+        result.append({TextOf(PercentDecode(name)), TextOf(PercentDecode(value))});
     }
     return result;
 }
 
-std::optional<QString> queryValue(const QueryList& query, QStringView name) {
+std::optional<QString> QueryValue(const QueryList& query, QStringView name) {
     for (const auto& [key, value] : query) {
         if (key == name) {
             return value;
@@ -207,7 +207,7 @@ std::optional<QString> queryValue(const QueryList& query, QStringView name) {
     return std::nullopt;
 }
 
-AuthResult checkCredentials(const std::optional<QByteArray>& authorization, QStringView password) {
+AuthResult CheckCredentials(const std::optional<QByteArray>& authorization, QStringView password) {
     if (!authorization) {
         return AuthResult::Missing;
     }
@@ -226,7 +226,7 @@ AuthResult checkCredentials(const std::optional<QByteArray>& authorization, QStr
     return *decoded == expected ? AuthResult::Accepted : AuthResult::Rejected;
 }
 
-QByteArray maskCredentials(QByteArrayView raw) {
+QByteArray MaskCredentials(QByteArrayView raw) {
     QByteArray masked;
     masked.reserve(raw.size());
     bool firstLine = true;
@@ -261,7 +261,7 @@ QByteArray maskCredentials(QByteArrayView raw) {
     return masked;
 }
 
-QString textOf(QByteArrayView bytes) {
+QString TextOf(QByteArrayView bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (utf8.hasError()) {

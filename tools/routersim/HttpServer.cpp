@@ -14,23 +14,23 @@ class HttpConnection : public QObject {
 public:
     HttpConnection(QTcpSocket* socket, HttpServer& server)
         : QObject(&server), server_(server), socket_(socket),
-          peer_(peerText(socket->peerAddress(), socket->peerPort())) {
+          peer_(PeerText(socket->peerAddress(), socket->peerPort())) {
         server_.connections_.insert(this);
         socket_->setParent(this);
         timer_.setSingleShot(true);
         timer_.setTimerType(Qt::PreciseTimer);
-        connect(socket_, &QTcpSocket::readyRead, this, &HttpConnection::readRequest);
-        connect(socket_, &QTcpSocket::disconnected, this, &HttpConnection::closed);
-        connect(&timer_, &QTimer::timeout, this, &HttpConnection::timerFired);
-        timer_.start(kRequestTimeoutMs);
-        readRequest();
+        connect(socket_, &QTcpSocket::readyRead, this, &HttpConnection::ReadRequest);
+        connect(socket_, &QTcpSocket::disconnected, this, &HttpConnection::Closed);
+        connect(&timer_, &QTimer::timeout, this, &HttpConnection::TimerFired);
+        timer_.start(RequestTimeoutMs);
+        ReadRequest();
     }
 
     ~HttpConnection() override { server_.connections_.remove(this); }
 
     // The server is going away or restarting: nothing more will be sent.
-    void drop() {
-        finish();
+    void Drop() {
+        Finish();
         socket_->abort();
         deleteLater();
     }
@@ -38,78 +38,78 @@ public:
 private:
     enum class Phase { Reading, Delaying, Hanging, Sending, Closed };
 
-    void readRequest() {
+    void ReadRequest() {
         const QByteArray bytes = socket_->readAll();
         if (phase_ != Phase::Reading) {
             return; // whatever follows the request is not read
         }
         buffer_ += bytes;
-        const HttpRequest request = parseRequest(buffer_);
-        if (request.state != ReadState::Incomplete) {
-            handle(request);
+        const HttpRequest request = ParseRequest(buffer_);
+        if (request.State != ReadState::Incomplete) {
+            Handle(request);
         }
     }
 
-    void handle(const HttpRequest& request) {
+    void Handle(const HttpRequest& request) {
         timer_.stop();
         request_ = request;
         buffer_.clear();
-        answer_ = server_.hooks_.answer(request);
-        if (answer_.hang) {
+        answer_ = server_.hooks_.AnswerRequest(request);
+        if (answer_.Hang) {
             phase_ = Phase::Hanging;
-            log(0);
-        } else if (answer_.delayMs > 0) {
+            Log(0);
+        } else if (answer_.DelayMs > 0) {
             phase_ = Phase::Delaying;
-            timer_.start(answer_.delayMs);
+            timer_.start(answer_.DelayMs);
         } else {
-            send();
+            Send();
         }
     }
 
-    void timerFired() {
+    void TimerFired() {
         if (phase_ == Phase::Reading) {
-            handle(parseRequest(buffer_)); // still incomplete: 408
+            Handle(ParseRequest(buffer_)); // still incomplete: 408
         } else if (phase_ == Phase::Delaying) {
-            send();
+            Send();
         }
     }
 
-    void send() {
+    void Send() {
         phase_ = Phase::Sending;
-        if (answer_.restart) {
+        if (answer_.Restart) {
             // Stop listening before the answer leaves, so that a client that has read it finds the
             // router already restarting.
-            server_.stopListening(this);
-            server_.hooks_.restartBegun();
+            server_.StopListening(this);
+            server_.hooks_.RestartBegun();
         }
-        socket_->write(answer_.bytes);
-        log(answer_.status);
+        socket_->write(answer_.Bytes);
+        Log(answer_.Status);
         socket_->disconnectFromHost();
     }
 
-    void closed() {
-        finish();
+    void Closed() {
+        Finish();
         phase_ = Phase::Closed;
         timer_.stop();
         deleteLater();
     }
 
     // Logs a request that was read (even in part) but not answered.
-    void finish() {
+    void Finish() {
         if (phase_ == Phase::Reading && !buffer_.isEmpty()) {
-            request_ = parseRequest(buffer_);
-            log(0, std::nullopt);
+            request_ = ParseRequest(buffer_);
+            Log(0, std::nullopt);
         } else if (phase_ == Phase::Delaying) {
-            log(0);
+            Log(0);
         }
         phase_ = Phase::Closed;
     }
 
-    void log(int status) { log(status, answer_.auth); }
-    void log(int status, std::optional<AuthResult> auth) {
+    void Log(int status) { Log(status, answer_.Auth); }
+    void Log(int status, std::optional<AuthResult> auth) {
         if (!logged_) {
             logged_ = true;
-            server_.hooks_.log(request_, peer_, auth, status);
+            server_.hooks_.Log(request_, peer_, auth, status);
         }
     }
 
@@ -125,7 +125,7 @@ private:
 };
 
 HttpServer::HttpServer(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
-    connect(&server_, &QTcpServer::newConnection, this, &HttpServer::acceptConnections);
+    connect(&server_, &QTcpServer::newConnection, this, &HttpServer::AcceptConnections);
 }
 
 HttpServer::~HttpServer() {
@@ -136,7 +136,7 @@ HttpServer::~HttpServer() {
     }
 }
 
-bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* error) {
+bool HttpServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
     if (!server_.listen(address, port)) {
         *error =
             u"cannot listen on %1 port %2: %3"_s.arg(address.toString()).arg(port).arg(server_.errorString());
@@ -147,21 +147,21 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port, QString* erro
     return true;
 }
 
-void HttpServer::stopListening(HttpConnection* keep) {
+void HttpServer::StopListening(HttpConnection* keep) {
     server_.close();
     const QSet<HttpConnection*> connections = connections_;
     for (HttpConnection* connection : connections) {
         if (connection != keep) {
-            connection->drop();
+            connection->Drop();
         }
     }
 }
 
-bool HttpServer::resume(QString* error) {
-    return server_.isListening() || listen(address_, port_, error);
+bool HttpServer::Resume(QString* error) {
+    return server_.isListening() || Listen(address_, port_, error);
 }
 
-void HttpServer::acceptConnections() {
+void HttpServer::AcceptConnections() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
         new HttpConnection(socket, *this);
     }

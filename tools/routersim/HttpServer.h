@@ -19,37 +19,37 @@ namespace routersim {
 class HttpConnection;
 
 // A client that has not finished its request after this long gets 408 and the connection closes.
-inline constexpr int kRequestTimeoutMs = 20000;
+inline constexpr int RequestTimeoutMs = 20000;
 
 class HttpServer : public QObject {
 public:
     struct Hooks {
-        std::function<Answer(const HttpRequest&)> answer;
+        std::function<Answer(const HttpRequest&)> AnswerRequest;
         // Once per request: `status` is the code answered, 0 when nothing was (hang, client gone);
         // `auth` is what the answer found, none when the request was not answered.
         std::function<void(const HttpRequest&, const QString& peer, std::optional<AuthResult> auth,
                            int status)>
-            log;
+            Log;
         // An answer asked for a restart: the server no longer listens, the answer is being sent.
-        std::function<void()> restartBegun;
+        std::function<void()> RestartBegun;
     };
 
     explicit HttpServer(Hooks hooks, QObject* parent = nullptr);
     ~HttpServer() override;
 
-    bool listen(const QHostAddress& address, quint16 port, QString* error);
-    quint16 port() const { return port_; }
-    bool isListening() const { return server_.isListening(); }
+    bool Listen(const QHostAddress& address, quint16 port, QString* error);
+    quint16 Port() const { return port_; }
+    bool IsListening() const { return server_.isListening(); }
 
     // Stops listening (new connections are refused) and drops every open connection but `keep`.
-    void stopListening(HttpConnection* keep = nullptr);
+    void StopListening(HttpConnection* keep = nullptr);
     // Listens again on the address and port it listened on first.
-    bool resume(QString* error);
+    bool Resume(QString* error);
 
 private:
     friend class HttpConnection;
 
-    void acceptConnections();
+    void AcceptConnections();
 
     Hooks hooks_;
     QTcpServer server_;

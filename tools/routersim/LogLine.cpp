@@ -14,17 +14,17 @@ namespace {
 // A JSON object whose members keep the order they were added in.
 class OrderedObject {
 public:
-    OrderedObject& add(const char* name, const QJsonValue& value) {
+    OrderedObject& Add(const char* name, const QJsonValue& value) {
         text_ += text_.isEmpty() ? "{"_ba : ","_ba;
-        text_ += encode(QJsonValue(QString::fromLatin1(name)));
+        text_ += Encode(QJsonValue(QString::fromLatin1(name)));
         text_ += ':';
-        text_ += encode(value);
+        text_ += Encode(value);
         return *this;
     }
-    QByteArray line() const { return text_ + "}\n"_ba; }
+    QByteArray Line() const { return text_ + "}\n"_ba; }
 
 private:
-    static QByteArray encode(const QJsonValue& value) {
+    static QByteArray Encode(const QJsonValue& value) {
         // QJsonDocument writes only arrays and objects: write the value inside an array and take it
         // out again.
         const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
@@ -33,13 +33,13 @@ private:
     QByteArray text_;
 };
 
-QString timeText(const QDateTime& time) {
+QString TimeText(const QDateTime& time) {
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
 } // namespace
 
-QString peerText(const QHostAddress& address, quint16 port) {
+QString PeerText(const QHostAddress& address, quint16 port) {
     const QString ip = address.toString();
     if (address.protocol() == QAbstractSocket::IPv6Protocol) {
         return u"[%1]:%2"_s.arg(ip).arg(port);
@@ -47,7 +47,7 @@ QString peerText(const QHostAddress& address, quint16 port) {
     return u"%1:%2"_s.arg(ip).arg(port);
 }
 
-QString authText(AuthResult auth) {
+QString AuthText(AuthResult auth) {
     switch (auth) {
     case AuthResult::Accepted:
         return u"accepted"_s;
@@ -59,33 +59,33 @@ QString authText(AuthResult auth) {
     return {};
 }
 
-QByteArray requestLogLine(const QDateTime& time, const QString& peer, const HttpRequest& request,
+QByteArray RequestLogLine(const QDateTime& time, const QString& peer, const HttpRequest& request,
                           AuthResult auth, int status) {
     QJsonArray query;
-    for (const auto& [name, value] : request.query) {
+    for (const auto& [name, value] : request.Query) {
         query.append(QJsonArray{name, value});
     }
     return OrderedObject()
-        .add("time", timeText(time))
-        .add("peer", peer)
-        .add("request", textOf(maskCredentials(request.raw)))
-        .add("method", request.method)
-        .add("path", request.path)
-        .add("query", query)
-        .add("auth", authText(auth))
-        .add("status", status)
-        .line();
+        .Add("time", TimeText(time))
+        .Add("peer", peer)
+        .Add("request", TextOf(MaskCredentials(request.Raw)))
+        .Add("method", request.Method)
+        .Add("path", request.Path)
+        .Add("query", query)
+        .Add("auth", AuthText(auth))
+        .Add("status", status)
+        .Line();
 }
 
-QByteArray datagramLogLine(const QDateTime& time, const QString& peer, QByteArrayView payload,
+QByteArray DatagramLogLine(const QDateTime& time, const QString& peer, QByteArrayView payload,
                            bool answered) {
     return OrderedObject()
-        .add("time", timeText(time))
-        .add("udp", true)
-        .add("peer", peer)
-        .add("payload", textOf(payload))
-        .add("answered", answered)
-        .line();
+        .Add("time", TimeText(time))
+        .Add("udp", true)
+        .Add("peer", peer)
+        .Add("payload", TextOf(payload))
+        .Add("answered", answered)
+        .Line();
 }
 
 } // namespace routersim

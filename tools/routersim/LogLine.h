@@ -20,14 +20,14 @@
 namespace routersim {
 
 // "ip:port", or "[ip]:port" for IPv6.
-QString peerText(const QHostAddress& address, quint16 port);
+QString PeerText(const QHostAddress& address, quint16 port);
 
-QString authText(AuthResult auth);
+QString AuthText(AuthResult auth);
 
 // `status` is the code answered, 0 when nothing was answered.
-QByteArray requestLogLine(const QDateTime& time, const QString& peer, const HttpRequest& request,
+QByteArray RequestLogLine(const QDateTime& time, const QString& peer, const HttpRequest& request,
                           AuthResult auth, int status);
 
-QByteArray datagramLogLine(const QDateTime& time, const QString& peer, QByteArrayView payload, bool answered);
+QByteArray DatagramLogLine(const QDateTime& time, const QString& peer, QByteArrayView payload, bool answered);
 
 } // namespace routersim

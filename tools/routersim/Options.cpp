@@ -8,10 +8,10 @@ namespace routersim {
 
 namespace {
 
-constexpr int kMaxMilliseconds = 600000;
-constexpr int kMaxOversizedBytes = 64 * 1024 * 1024;
+constexpr int MaxMilliseconds = 600000;
+constexpr int MaxOversizedBytes = 64 * 1024 * 1024;
 
-std::optional<int> parseNumber(QStringView text, int minimum, int maximum) {
+std::optional<int> ParseNumber(QStringView text, int minimum, int maximum) {
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     if (!ok || value < minimum || value > maximum || text.startsWith(u'+')) {
@@ -20,20 +20,20 @@ std::optional<int> parseNumber(QStringView text, int minimum, int maximum) {
     return value;
 }
 
-std::optional<bool> parseSwitch(QStringView text) {
-    static const QStringList on{u"on"_s, u"yes"_s, u"true"_s, u"1"_s};
-    static const QStringList off{u"off"_s, u"no"_s, u"false"_s, u"0"_s};
-    if (text.isEmpty() || on.contains(text.toString(), Qt::CaseInsensitive)) {
+std::optional<bool> ParseSwitch(QStringView text) {
+    static const QStringList On{u"on"_s, u"yes"_s, u"true"_s, u"1"_s};
+    static const QStringList Off{u"off"_s, u"no"_s, u"false"_s, u"0"_s};
+    if (text.isEmpty() || On.contains(text.toString(), Qt::CaseInsensitive)) {
         return true;
     }
-    if (off.contains(text.toString(), Qt::CaseInsensitive)) {
+    if (Off.contains(text.toString(), Qt::CaseInsensitive)) {
         return false;
     }
     return std::nullopt;
 }
 
 // Four decimal numbers 0 to 255 with dots between them, nothing left out.
-bool isIPv4(QStringView text) {
+bool IsIPv4(QStringView text) {
     const QList<QStringView> parts = text.split(u'.');
     if (parts.size() != 4) {
         return false;
@@ -49,11 +49,11 @@ bool isIPv4(QStringView text) {
 }
 
 // "A" or "A, B, ...", each an IPv4 address; written back as "A, B".
-std::optional<QString> parseAddressList(QStringView text) {
+std::optional<QString> ParseAddressList(QStringView text) {
     QStringList addresses;
     for (const QStringView part : text.split(u',')) {
         const QStringView address = part.trimmed();
-        if (!isIPv4(address)) {
+        if (!IsIPv4(address)) {
             return std::nullopt;
         }
         addresses.append(address.toString());
@@ -61,7 +61,7 @@ std::optional<QString> parseAddressList(QStringView text) {
     return addresses.join(u", "_s);
 }
 
-bool isHexMask(QStringView text) {
+bool IsHexMask(QStringView text) {
     if (text.isEmpty() || text.size() > 8) {
         return false;
     }
@@ -73,19 +73,19 @@ bool isHexMask(QStringView text) {
     return true;
 }
 
-QString quoted(QStringView value) {
+QString Quoted(QStringView value) {
     return u"\"%1\""_s.arg(value);
 }
 
 } // namespace
 
-bool Settings::startupDiffers(const Settings& other) const {
-    return listen != other.listen || port != other.port || logPath != other.logPath || udp != other.udp ||
-           udpPort != other.udpPort;
+bool Settings::StartupDiffers(const Settings& other) const {
+    return Listen != other.Listen || Port != other.Port || LogPath != other.LogPath || Udp != other.Udp ||
+           UdpPort != other.UdpPort;
 }
 
-const QList<OptionInfo>& optionTable() {
-    static const QList<OptionInfo> table{
+const QList<OptionInfo>& OptionTable() {
+    static const QList<OptionInfo> Table{
         {u"listen"_s, u"ADDR"_s, u"Address to listen on, for HTTP and UDP (default 0.0.0.0)."_s, true, true},
         {u"port"_s, u"N"_s, u"HTTP port (default 80; 0 picks a free port)."_s, true, true},
         {u"password"_s, u"PW"_s, u"Password of the user \"admin\" (default: empty)."_s, false, true},
@@ -96,8 +96,8 @@ const QList<OptionInfo>& optionTable() {
          true},
         {u"no-udp"_s, QString(), u"Do not listen on UDP at all."_s, true, true},
         {u"wan-mode"_s, u"MODE"_s,
-         u"Internet connection the router detects: %1 (default %2)."_s.arg(wanModeNameList(),
-                                                                           wanModeName(Settings().wanMode)),
+         u"Internet connection the router detects: %1 (default %2)."_s.arg(WanModeNameList(),
+                                                                           WanModeName(Settings().Mode)),
          false, true},
         {u"channels"_s, u"HEX"_s, u"Wireless channel mask in hex (default 1FFF)."_s, false, true},
         {u"wan-gateway"_s, u"ADDR"_s,
@@ -120,19 +120,19 @@ const QList<OptionInfo>& optionTable() {
          u"top of the command line; re-read whenever the file changes."_s,
          true, false},
     };
-    return table;
+    return Table;
 }
 
-const OptionInfo* findOption(QStringView name) {
-    for (const OptionInfo& option : optionTable()) {
-        if (option.name == name) {
+const OptionInfo* FindOption(QStringView name) {
+    for (const OptionInfo& option : OptionTable()) {
+        if (option.Name == name) {
             return &option;
         }
     }
     return nullptr;
 }
 
-std::optional<Fault> parseFault(QStringView text, QString* error) {
+std::optional<Fault> ParseFault(QStringView text, QString* error) {
     auto fail = [&](const QString& message) -> std::optional<Fault> {
         *error = message;
         return std::nullopt;
@@ -141,9 +141,9 @@ std::optional<Fault> parseFault(QStringView text, QString* error) {
     const qsizetype at = text.indexOf(u'@');
     QStringView spec = (at < 0 ? text : text.first(at)).trimmed();
     if (at >= 0) {
-        fault.path = text.sliced(at + 1).trimmed().toString();
-        if (!fault.path.startsWith(u'/')) {
-            return fail(u"the path after \"@\" must begin with \"/\" (got %1)"_s.arg(quoted(fault.path)));
+        fault.Path = text.sliced(at + 1).trimmed().toString();
+        if (!fault.Path.startsWith(u'/')) {
+            return fail(u"the path after \"@\" must begin with \"/\" (got %1)"_s.arg(Quoted(fault.Path)));
         }
     }
     const qsizetype equals = spec.indexOf(u'=');
@@ -154,27 +154,27 @@ std::optional<Fault> parseFault(QStringView text, QString* error) {
         if (value) {
             return fail(u"fault %1 takes no value"_s.arg(kind));
         }
-        fault.kind = k;
+        fault.Kind = k;
         return fault;
     };
 
     if (kind == u"delay") {
-        const std::optional<int> ms = value ? parseNumber(*value, 0, kMaxMilliseconds) : std::nullopt;
+        const std::optional<int> ms = value ? ParseNumber(*value, 0, MaxMilliseconds) : std::nullopt;
         if (!ms) {
-            return fail(u"fault delay needs milliseconds, 0 to %1 (delay=MS)"_s.arg(kMaxMilliseconds));
+            return fail(u"fault delay needs milliseconds, 0 to %1 (delay=MS)"_s.arg(MaxMilliseconds));
         }
-        fault.kind = FaultKind::Delay;
-        fault.value = *ms;
+        fault.Kind = FaultKind::Delay;
+        fault.Value = *ms;
         return fault;
     }
     if (kind == u"oversized") {
         const std::optional<int> bytes =
-            value ? parseNumber(*value, 0, kMaxOversizedBytes) : std::optional<int>(kDefaultOversizedBytes);
+            value ? ParseNumber(*value, 0, MaxOversizedBytes) : std::optional<int>(DefaultOversizedBytes);
         if (!bytes) {
-            return fail(u"fault oversized takes a body size in bytes, 0 to %1"_s.arg(kMaxOversizedBytes));
+            return fail(u"fault oversized takes a body size in bytes, 0 to %1"_s.arg(MaxOversizedBytes));
         }
-        fault.kind = FaultKind::Oversized;
-        fault.value = *bytes;
+        fault.Kind = FaultKind::Oversized;
+        fault.Value = *bytes;
         return fault;
     }
     if (kind == u"hang") {
@@ -187,34 +187,34 @@ std::optional<Fault> parseFault(QStringView text, QString* error) {
         return noValue(FaultKind::Unauthorized);
     }
     if (kind == u"udp-silent") {
-        if (!fault.path.isEmpty()) {
+        if (!fault.Path.isEmpty()) {
             return fail(u"fault udp-silent cannot be limited to a path"_s);
         }
         return noValue(FaultKind::UdpSilent);
     }
     return fail(
         u"unknown fault %1; expected delay=MS, hang, garbage-status, oversized[=BYTES], unauthorized, "
-        u"udp-silent or none"_s.arg(quoted(kind)));
+        u"udp-silent or none"_s.arg(Quoted(kind)));
 }
 
-std::optional<QString> applyOption(Settings& settings, QStringView name, QStringView value) {
-    const OptionInfo* option = findOption(name);
+std::optional<QString> ApplyOption(Settings& settings, QStringView name, QStringView value) {
+    const OptionInfo* option = FindOption(name);
     if (!option) {
-        return u"unknown option %1"_s.arg(quoted(name));
+        return u"unknown option %1"_s.arg(Quoted(name));
     }
     auto bad = [&](const QString& expected) {
-        return u"--%1: %2 (got %3)"_s.arg(name, expected, quoted(value));
+        return u"--%1: %2 (got %3)"_s.arg(name, expected, Quoted(value));
     };
 
-    if (option->valueName.isEmpty()) {
-        const std::optional<bool> on = parseSwitch(value);
+    if (option->ValueName.isEmpty()) {
+        const std::optional<bool> on = ParseSwitch(value);
         if (!on) {
             return bad(u"a switch takes no value, or on/off"_s);
         }
         if (name == u"no-udp") {
-            settings.udp = !*on;
+            settings.Udp = !*on;
         } else {
-            settings.restartIcmpSysctl = *on;
+            settings.RestartIcmpSysctl = *on;
         }
         return std::nullopt;
     }
@@ -222,73 +222,73 @@ std::optional<QString> applyOption(Settings& settings, QStringView name, QString
     if (name == u"listen") {
         QHostAddress address;
         const bool valid = value.contains(u':') ? address.setAddress(value.toString())
-                                                : isIPv4(value) && address.setAddress(value.toString());
+                                                : IsIPv4(value) && address.setAddress(value.toString());
         if (!valid) {
             return bad(u"expected an IP address"_s);
         }
-        settings.listen = address;
+        settings.Listen = address;
     } else if (name == u"port" || name == u"udp-port") {
-        const std::optional<int> port = parseNumber(value, 0, 65535);
+        const std::optional<int> port = ParseNumber(value, 0, 65535);
         if (!port) {
             return bad(u"expected a port number, 0 to 65535"_s);
         }
-        (name == u"port" ? settings.port : settings.udpPort) = static_cast<quint16>(*port);
+        (name == u"port" ? settings.Port : settings.UdpPort) = static_cast<quint16>(*port);
     } else if (name == u"password") {
-        settings.password = value.toString();
+        settings.Password = value.toString();
     } else if (name == u"log") {
         if (value.isEmpty()) {
             return bad(u"expected a file name or \"-\""_s);
         }
-        settings.logPath = value.toString();
+        settings.LogPath = value.toString();
     } else if (name == u"scenario") {
         if (value.isEmpty()) {
             return bad(u"expected a file name"_s);
         }
-        settings.scenarioPath = value.toString();
+        settings.ScenarioPath = value.toString();
     } else if (name == u"wan-mode") {
-        const std::optional<WanMode> mode = wanModeNamed(value);
+        const std::optional<WanMode> mode = WanModeNamed(value);
         if (!mode) {
-            return bad(u"expected "_s + wanModeNameList());
+            return bad(u"expected "_s + WanModeNameList());
         }
-        settings.wanMode = *mode;
+        settings.Mode = *mode;
     } else if (name == u"channels") {
-        if (!isHexMask(value)) {
+        if (!IsHexMask(value)) {
             return bad(u"expected a channel mask of 1 to 8 hex digits"_s);
         }
-        settings.channels = value.toString().toUpper();
+        settings.Channels = value.toString().toUpper();
     } else if (name == u"wan-gateway") {
-        if (!isIPv4(value)) {
+        if (!IsIPv4(value)) {
             return bad(u"expected an IPv4 address"_s);
         }
-        settings.wanGateway = value.toString();
+        settings.WanGateway = value.toString();
     } else if (name == u"wan-dns") {
-        const std::optional<QString> list = parseAddressList(value);
+        const std::optional<QString> list = ParseAddressList(value);
         if (!list) {
             return bad(u"expected an IPv4 address or a list \"A, B\""_s);
         }
-        settings.wanDns = *list;
+        settings.WanDns = *list;
     } else if (name == u"restart-ms") {
-        const std::optional<int> ms = parseNumber(value, 0, kMaxMilliseconds);
+        const std::optional<int> ms = ParseNumber(value, 0, MaxMilliseconds);
         if (!ms) {
-            return bad(u"expected milliseconds, 0 to %1"_s.arg(kMaxMilliseconds));
+            return bad(u"expected milliseconds, 0 to %1"_s.arg(MaxMilliseconds));
         }
-        settings.restartMs = *ms;
+        settings.RestartMs = *ms;
     } else if (name == u"fault") {
         if (value.trimmed() == u"none") {
-            settings.faults.clear();
+            settings.Faults.clear();
             return std::nullopt;
         }
         QString error;
-        const std::optional<Fault> fault = parseFault(value, &error);
+        const std::optional<Fault> fault = ParseFault(value, &error);
         if (!fault) {
             return u"--fault: %1"_s.arg(error);
         }
-        settings.faults.append(*fault);
+        settings.Faults.append(*fault);
     }
     return std::nullopt;
 }
 
-std::optional<QString> applyScenario(Settings& settings, QStringView text) {
+std::optional<QString> ApplyScenario(Settings& settings, QStringView text) {
     Settings updated = settings;
     int lineNumber = 0;
     for (QStringView line : text.split(u'\n')) {
@@ -307,11 +307,11 @@ std::optional<QString> applyScenario(Settings& settings, QStringView text) {
         const QStringView name = line.first(nameEnd);
         const QStringView rest = line.sliced(nameEnd);
         const QStringView value = (rest.startsWith(u'=') ? rest.sliced(1) : rest).trimmed();
-        const OptionInfo* option = findOption(name);
-        if (option && !option->allowedInScenario) {
+        const OptionInfo* option = FindOption(name);
+        if (option && !option->AllowedInScenario) {
             return u"line %1: --%2 cannot be used in a scenario file"_s.arg(lineNumber).arg(name);
         }
-        if (const std::optional<QString> error = applyOption(updated, name, value)) {
+        if (const std::optional<QString> error = ApplyOption(updated, name, value)) {
             return u"line %1: %2"_s.arg(lineNumber).arg(*error);
         }
     }
@@ -319,30 +319,30 @@ std::optional<QString> applyScenario(Settings& settings, QStringView text) {
     return std::nullopt;
 }
 
-ActiveFaults activeFaults(const QList<Fault>& faults, QStringView path) {
+ActiveFaults FaultsFor(const QList<Fault>& faults, QStringView path) {
     ActiveFaults active;
     for (const Fault& fault : faults) {
-        if (!fault.path.isEmpty() && fault.path != path) {
+        if (!fault.Path.isEmpty() && fault.Path != path) {
             continue;
         }
-        switch (fault.kind) {
+        switch (fault.Kind) {
         case FaultKind::Delay:
-            active.delayMs = fault.value;
+            active.DelayMs = fault.Value;
             break;
         case FaultKind::Hang:
-            active.hang = true;
+            active.Hang = true;
             break;
         case FaultKind::GarbageStatus:
-            active.garbageStatus = true;
+            active.GarbageStatus = true;
             break;
         case FaultKind::Oversized:
-            active.oversizedBytes = fault.value;
+            active.OversizedBytes = fault.Value;
             break;
         case FaultKind::Unauthorized:
-            active.unauthorized = true;
+            active.Unauthorized = true;
             break;
         case FaultKind::UdpSilent:
-            active.udpSilent = true;
+            active.UdpSilent = true;
             break;
         }
     }

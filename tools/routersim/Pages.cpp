@@ -6,7 +6,7 @@ namespace routersim {
 
 namespace {
 
-QByteArray page(QByteArrayView title, QByteArrayView head, QByteArrayView content) {
+QByteArray Page(QByteArrayView title, QByteArrayView head, QByteArrayView content) {
     QByteArray html = "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html\">\n<title>"_ba;
     html += title;
     html += "</title>\n"_ba;
@@ -17,14 +17,14 @@ QByteArray page(QByteArrayView title, QByteArrayView head, QByteArrayView conten
     return html;
 }
 
-QByteArray htmlEscaped(const QString& text) {
+QByteArray HtmlEscaped(const QString& text) {
     return text.toHtmlEscaped().toUtf8();
 }
 
 } // namespace
 
-QByteArray startPage() {
-    return page("Orvane Brevant"_ba, {},
+QByteArray StartPage() {
+    return Page("Orvane Brevant"_ba, {},
                 "<h1>Orvane Brevant</h1>\n"
                 "<p>Welcome to your router's settings.</p>\n"
                 "<ul>\n"
@@ -34,36 +34,36 @@ QByteArray startPage() {
                 "</ul>\n"_ba);
 }
 
-QByteArray statePage(WanMode mode) {
-    const WanModeRow& row = wanModeRow(mode);
-    return page("Orvane Brevant - Status"_ba,
-                "<script type=\"text/javascript\">\nvar wan_state=\""_ba + row.stateMarker.toByteArray() +
+QByteArray StatePage(WanMode mode) {
+    const WanModeRow& row = WanModeRowOf(mode);
+    return Page("Orvane Brevant - Status"_ba,
+                "<script type=\"text/javascript\">\nvar wan_state=\""_ba + row.StateMarker.toByteArray() +
                     "\";\n</script>\n"_ba,
-                "<h1>Status</h1>\n<p>Internet: "_ba + row.stateText.toByteArray() + "</p>\n"_ba);
+                "<h1>Status</h1>\n<p>Internet: "_ba + row.StateText.toByteArray() + "</p>\n"_ba);
 }
 
-QByteArray networkPage(const QString& connectionType, const QString& gateway, const QString& dns) {
-    return page("Orvane Brevant - Network"_ba, {},
-                "<h1>Network</h1>\n<p>\nConnection Type="_ba + htmlEscaped(connectionType) +
-                    "<BR>\nGateway="_ba + htmlEscaped(gateway) + "<BR>\nDomain Name Server="_ba +
-                    htmlEscaped(dns) + "<BR>\n</p>\n"_ba);
+QByteArray NetworkPage(const QString& connectionType, const QString& gateway, const QString& dns) {
+    return Page("Orvane Brevant - Network"_ba, {},
+                "<h1>Network</h1>\n<p>\nConnection Type="_ba + HtmlEscaped(connectionType) +
+                    "<BR>\nGateway="_ba + HtmlEscaped(gateway) + "<BR>\nDomain Name Server="_ba +
+                    HtmlEscaped(dns) + "<BR>\n</p>\n"_ba);
 }
 
-QByteArray sysinfoPage(const QString& channels) {
-    return page("Orvane Brevant - System"_ba, {},
+QByteArray SysinfoPage(const QString& channels) {
+    return Page("Orvane Brevant - System"_ba, {},
                 "<h1>System information</h1>\n<p>\nModel: Brevant<BR>\nA-String: V1.2;C="_ba +
-                    htmlEscaped(channels) + ";<BR>\n</p>\n"_ba);
+                    HtmlEscaped(channels) + ";<BR>\n</p>\n"_ba);
 }
 
-QByteArray commandPage(QStringView path) {
+QByteArray CommandPage(QStringView path) {
     if (path == u"/cgi-bin/rebo") {
-        return page("Orvane Brevant"_ba, {}, "<h1>Restarting</h1>\n<p>The router is restarting.</p>\n"_ba);
+        return Page("Orvane Brevant"_ba, {}, "<h1>Restarting</h1>\n<p>The router is restarting.</p>\n"_ba);
     }
-    return page("Orvane Brevant"_ba, {}, "<h1>Saved</h1>\n<p>Your settings were saved.</p>\n"_ba);
+    return Page("Orvane Brevant"_ba, {}, "<h1>Saved</h1>\n<p>Your settings were saved.</p>\n"_ba);
 }
 
-QByteArray errorPage(int status) {
-    const QByteArray title = QByteArray::number(status) + ' ' + reasonPhrase(status);
+QByteArray ErrorPage(int status) {
+    const QByteArray title = QByteArray::number(status) + ' ' + ReasonPhrase(status);
     QByteArray text;
     switch (status) {
     case 401:
@@ -76,10 +76,10 @@ QByteArray errorPage(int status) {
         text = "The request could not be handled."_ba;
         break;
     }
-    return page(title, {}, "<h1>"_ba + title + "</h1>\n<p>"_ba + text + "</p>\n"_ba);
+    return Page(title, {}, "<h1>"_ba + title + "</h1>\n<p>"_ba + text + "</p>\n"_ba);
 }
 
-QByteArray bodyOfSize(QByteArrayView body, int size) {
+QByteArray BodyOfSize(QByteArrayView body, int size) {
     if (body.size() >= size) {
         return body.first(size).toByteArray();
     }
@@ -95,7 +95,7 @@ QByteArray bodyOfSize(QByteArrayView body, int size) {
     return filled;
 }
 
-QByteArray reasonPhrase(int status) {
+QByteArray ReasonPhrase(int status) {
     switch (status) {
     case 200:
         return "OK"_ba;
@@ -114,9 +114,9 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
-QByteArray httpResponse(int status, QByteArrayView body, ResponseOptions options) {
-    QByteArray response = options.garbageStatus ? "XYZZY "_ba : "HTTP/1.0 "_ba;
-    response += QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n"_ba;
+QByteArray HttpResponse(int status, QByteArrayView body, ResponseOptions options) {
+    QByteArray response = options.GarbageStatus ? "XYZZY "_ba : "HTTP/1.0 "_ba;
+    response += QByteArray::number(status) + ' ' + ReasonPhrase(status) + "\r\n"_ba;
     response += "Content-Type: text/html\r\n"_ba;
     response += "Content-Length: "_ba + QByteArray::number(body.size()) + "\r\n"_ba;
     response += "Connection: close\r\n"_ba;

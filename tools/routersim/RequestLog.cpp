@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace routersim {
 
-bool RequestLog::open(const QString& path, QString* error) {
+bool RequestLog::Open(const QString& path, QString* error) {
     if (path.isEmpty()) {
         return true;
     }
@@ -23,7 +23,7 @@ bool RequestLog::open(const QString& path, QString* error) {
     return opened;
 }
 
-void RequestLog::write(QByteArrayView line) {
+void RequestLog::Write(QByteArrayView line) {
     if (!file_.isOpen()) {
         return;
     }

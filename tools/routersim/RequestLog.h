@@ -12,8 +12,8 @@ namespace routersim {
 class RequestLog {
 public:
     // `path` empty: no log; "-": standard output. False, with a message, when it cannot be opened.
-    bool open(const QString& path, QString* error);
-    void write(QByteArrayView line);
+    bool Open(const QString& path, QString* error);
+    void Write(QByteArrayView line);
 
 private:
     QFile file_;

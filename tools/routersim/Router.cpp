@@ -10,76 +10,76 @@ namespace routersim {
 
 namespace {
 
-bool isCommand(QStringView path) {
+bool IsCommand(QStringView path) {
     return path == u"/cgi-bin/prim" || path == u"/cgi-bin/wlap" || path == u"/cgi-bin/rebo";
 }
 
 // The page for an authenticated GET, and its status.
-std::pair<int, QByteArray> pageFor(const HttpRequest& request, const Settings& settings, RouterState& state) {
-    const QString& path = request.path;
+std::pair<int, QByteArray> PageFor(const HttpRequest& request, const Settings& settings, RouterState& state) {
+    const QString& path = request.Path;
     if (path == u"/") {
-        return {200, startPage()};
+        return {200, StartPage()};
     }
     if (path == u"/brevant.htm") {
-        const std::optional<QString> rf = queryValue(request.query, u"rf");
-        const WanMode mode = state.shownMode(settings.wanMode);
+        const std::optional<QString> rf = QueryValue(request.Query, u"rf");
+        const WanMode mode = state.ShownMode(settings.Mode);
         if (rf == u"0004"_s) {
-            return {200, statePage(mode)};
+            return {200, StatePage(mode)};
         }
         if (rf == u"0020"_s) {
-            const bool configured = state.internetConfigured();
+            const bool configured = state.InternetConfigured();
             const QString none = u"0.0.0.0"_s;
-            return {200, networkPage(wanModeRow(mode).connectionType.toString(),
-                                     configured ? settings.wanGateway : none,
-                                     configured ? settings.wanDns : none)};
+            return {200, NetworkPage(WanModeRowOf(mode).ConnectionType.toString(),
+                                     configured ? settings.WanGateway : none,
+                                     configured ? settings.WanDns : none)};
         }
-        return {404, errorPage(404)};
+        return {404, ErrorPage(404)};
     }
     if (path == u"/sysinfo.htm") {
-        return {200, sysinfoPage(settings.channels)};
+        return {200, SysinfoPage(settings.Channels)};
     }
-    if (isCommand(path)) {
-        state.applyCommand(path, request.query);
-        return {200, commandPage(path)};
+    if (IsCommand(path)) {
+        state.ApplyCommand(path, request.Query);
+        return {200, CommandPage(path)};
     }
-    return {404, errorPage(404)};
+    return {404, ErrorPage(404)};
 }
 
 } // namespace
 
-Answer respond(const HttpRequest& request, const Settings& settings, RouterState& state) {
+Answer Respond(const HttpRequest& request, const Settings& settings, RouterState& state) {
     Answer answer;
-    answer.auth = checkCredentials(request.authorization, settings.password);
+    answer.Auth = CheckCredentials(request.Authorization, settings.Password);
 
-    if (request.state != ReadState::Complete) {
-        answer.status = request.state == ReadState::Incomplete ? 408 : 400;
-        answer.bytes = httpResponse(answer.status, errorPage(answer.status));
+    if (request.State != ReadState::Complete) {
+        answer.Status = request.State == ReadState::Incomplete ? 408 : 400;
+        answer.Bytes = HttpResponse(answer.Status, ErrorPage(answer.Status));
         return answer;
     }
 
-    const ActiveFaults faults = activeFaults(settings.faults, request.path);
-    if (faults.hang) {
-        answer.hang = true;
+    const ActiveFaults faults = FaultsFor(settings.Faults, request.Path);
+    if (faults.Hang) {
+        answer.Hang = true;
         return answer;
     }
-    answer.delayMs = faults.delayMs.value_or(0);
+    answer.DelayMs = faults.DelayMs.value_or(0);
 
     QByteArray body;
-    if (faults.unauthorized || answer.auth != AuthResult::Accepted) {
-        answer.status = 401;
-        body = errorPage(401);
-    } else if (request.method != u"GET") {
-        answer.status = 405;
-        body = errorPage(405);
+    if (faults.Unauthorized || answer.Auth != AuthResult::Accepted) {
+        answer.Status = 401;
+        body = ErrorPage(401);
+    } else if (request.Method != u"GET") {
+        answer.Status = 405;
+        body = ErrorPage(405);
     } else {
-        std::tie(answer.status, body) = pageFor(request, settings, state);
-        answer.restart = answer.status == 200 && request.path == u"/cgi-bin/rebo";
-        if (faults.oversizedBytes) {
-            answer.status = 200;
-            body = bodyOfSize(body, *faults.oversizedBytes);
+        std::tie(answer.Status, body) = PageFor(request, settings, state);
+        answer.Restart = answer.Status == 200 && request.Path == u"/cgi-bin/rebo";
+        if (faults.OversizedBytes) {
+            answer.Status = 200;
+            body = BodyOfSize(body, *faults.OversizedBytes);
         }
     }
-    answer.bytes = httpResponse(answer.status, body, {.garbageStatus = faults.garbageStatus});
+    answer.Bytes = HttpResponse(answer.Status, body, {.GarbageStatus = faults.GarbageStatus});
     return answer;
 }
 

@@ -12,16 +12,16 @@
 namespace routersim {
 
 struct Answer {
-    int status = 0;   // the status code sent; 0 when nothing is sent (hang)
-    QByteArray bytes; // the whole answer
-    bool hang = false;
-    int delayMs = 0;      // wait this long before sending
-    bool restart = false; // restart once the answer is on its way
-    AuthResult auth = AuthResult::Missing;
+    int Status = 0;   // the status code sent; 0 when nothing is sent (hang)
+    QByteArray Bytes; // the whole answer
+    bool Hang = false;
+    int DelayMs = 0;      // wait this long before sending
+    bool Restart = false; // restart once the answer is on its way
+    AuthResult Auth = AuthResult::Missing;
 };
 
 // Answers `request` (Complete, Malformed or TooLarge; Incomplete means the client took too long to
 // send it) and applies the commands it carries to `state`.
-Answer respond(const HttpRequest& request, const Settings& settings, RouterState& state);
+Answer Respond(const HttpRequest& request, const Settings& settings, RouterState& state);
 
 } // namespace routersim

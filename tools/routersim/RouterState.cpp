@@ -6,11 +6,11 @@ using namespace Qt::StringLiterals;
 
 namespace routersim {
 
-WanMode modeForConnectionType(const std::optional<QString>& wt) {
+WanMode ModeForConnectionType(const std::optional<QString>& wt) {
     return wt == u"0200"_s ? WanMode::Pppoe : WanMode::Dynamic;
 }
 
-void RouterState::applyCommand(QStringView path, const QueryList& parameters) {
+void RouterState::ApplyCommand(QStringView path, const QueryList& parameters) {
     for (const auto& parameter : parameters) {
         const auto existing = std::find_if(settings_.begin(), settings_.end(), [&](const auto& setting) {
             return setting.first == parameter.first;
@@ -23,11 +23,11 @@ void RouterState::applyCommand(QStringView path, const QueryList& parameters) {
     }
     if (path == u"/cgi-bin/prim") {
         internetConfigured_ = true;
-        commandMode_ = modeForConnectionType(queryValue(parameters, u"Wt"));
+        commandMode_ = ModeForConnectionType(QueryValue(parameters, u"Wt"));
     }
 }
 
-WanMode RouterState::shownMode(WanMode configured) const {
+WanMode RouterState::ShownMode(WanMode configured) const {
     if (configured == WanMode::Down || !commandMode_) {
         return configured;
     }

@@ -15,20 +15,20 @@ class RouterState {
 public:
     // Applies /cgi-bin/prim, /cgi-bin/wlap or /cgi-bin/rebo with its decoded parameters: each
     // parameter becomes a setting (a later value replaces an earlier one of the same name).
-    void applyCommand(QStringView path, const QueryList& parameters);
+    void ApplyCommand(QStringView path, const QueryList& parameters);
 
     // The connection shown on the state page, for the mode the options give: a link that is down
     // stays down; otherwise the last Internet settings command decides, if there was one.
-    WanMode shownMode(WanMode configured) const;
+    WanMode ShownMode(WanMode configured) const;
 
     // True once an Internet settings command (/cgi-bin/prim) was applied.
-    bool internetConfigured() const { return internetConfigured_; }
+    bool InternetConfigured() const { return internetConfigured_; }
 
     // The options changed the detected connection: it counts again until the next command.
-    void forgetCommandMode() { commandMode_.reset(); }
+    void ForgetCommandMode() { commandMode_.reset(); }
 
     // Every setting the commands carried, in the order they were first set.
-    const QueryList& settings() const { return settings_; }
+    const QueryList& Settings() const { return settings_; }
 
 private:
     bool internetConfigured_ = false;
@@ -37,6 +37,6 @@ private:
 };
 
 // The connection an Internet settings command selects with its "Wt" value.
-WanMode modeForConnectionType(const std::optional<QString>& wt);
+WanMode ModeForConnectionType(const std::optional<QString>& wt);
 
 } // namespace routersim

@@ -8,56 +8,56 @@ using namespace Qt::StringLiterals;
 
 namespace routersim {
 
-ScenarioFile::Stamp ScenarioFile::stampNow() const {
+ScenarioFile::Stamp ScenarioFile::StampNow() const {
     struct stat info {};
     if (::stat(QFile::encodeName(path_).constData(), &info) != 0) {
         return {};
     }
-    constexpr std::int64_t kNsPerSecond = 1000000000;
+    constexpr std::int64_t nsPerSecond = 1000000000;
     return Stamp{
-        .exists = true,
-        .device = static_cast<std::uint64_t>(info.st_dev),
-        .inode = static_cast<std::uint64_t>(info.st_ino),
-        .size = static_cast<std::int64_t>(info.st_size),
-        .modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * kNsPerSecond + info.st_mtim.tv_nsec,
-        .changedNs = static_cast<std::int64_t>(info.st_ctim.tv_sec) * kNsPerSecond + info.st_ctim.tv_nsec,
+        .Exists = true,
+        .Device = static_cast<std::uint64_t>(info.st_dev),
+        .Inode = static_cast<std::uint64_t>(info.st_ino),
+        .Size = static_cast<std::int64_t>(info.st_size),
+        .ModifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * nsPerSecond + info.st_mtim.tv_nsec,
+        .ChangedNs = static_cast<std::int64_t>(info.st_ctim.tv_sec) * nsPerSecond + info.st_ctim.tv_nsec,
     };
 }
 
-bool ScenarioFile::changed() const {
-    if (!isSet()) {
+bool ScenarioFile::Changed() const {
+    if (!IsSet()) {
         return false;
     }
-    const Stamp now = stampNow();
+    const Stamp now = StampNow();
     if (now != lastRead_) {
         return true;
     }
-    constexpr std::int64_t kRecentNs = 2'000'000'000;
+    constexpr std::int64_t recentNs = 2'000'000'000;
     timespec clock{};
     ::clock_gettime(CLOCK_REALTIME, &clock);
     const std::int64_t nowNs = static_cast<std::int64_t>(clock.tv_sec) * 1'000'000'000 + clock.tv_nsec;
-    if (!now.exists || nowNs - now.modifiedNs > kRecentNs) {
+    if (!now.Exists || nowNs - now.ModifiedNs > recentNs) {
         return false;
     }
     QFile file(path_);
     return file.open(QIODevice::ReadOnly) && file.readAll() != lastText_;
 }
 
-ScenarioFile::Content ScenarioFile::read() {
+ScenarioFile::Content ScenarioFile::Read() {
     // Taken before reading: a write during the read changes the stamp again and is read next time.
-    lastRead_ = stampNow();
+    lastRead_ = StampNow();
     Content content;
-    content.exists = lastRead_.exists;
-    if (!content.exists) {
+    content.Exists = lastRead_.Exists;
+    if (!content.Exists) {
         return content;
     }
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
-        content.error = u"cannot read %1: %2"_s.arg(path_, file.errorString());
+        content.Error = u"cannot read %1: %2"_s.arg(path_, file.errorString());
         return content;
     }
-    content.text = file.readAll();
-    lastText_ = content.text;
+    content.Text = file.readAll();
+    lastText_ = content.Text;
     return content;
 }
 

@@ -23,25 +23,25 @@ public:
 
     // Reads the scenario file, opens the log and starts listening. Returns 0, or the exit status
     // with a message: 2 for a bad scenario file, 1 when it cannot listen or write the log.
-    int start(QString* error);
+    int Start(QString* error);
 
-    quint16 httpPort() const { return http_.port(); }
-    quint16 udpPort() const { return udp_ ? udp_->port() : quint16(0); }
+    quint16 HttpPort() const { return http_.Port(); }
+    quint16 UdpPort() const { return udp_ ? udp_->Port() : quint16(0); }
 
 private:
     // Re-reads the scenario file when it changed; a bad file keeps the settings as they were.
-    void refreshSettings();
-    void takeSettings(const Settings& updated);
+    void RefreshSettings();
+    void TakeSettings(const Settings& updated);
 
-    Answer answer(const HttpRequest& request);
-    void logRequest(const HttpRequest& request, const QString& peer, std::optional<AuthResult> auth,
+    Answer AnswerRequest(const HttpRequest& request);
+    void LogRequest(const HttpRequest& request, const QString& peer, std::optional<AuthResult> auth,
                     int status);
-    bool mayAnswerDatagram();
-    void logDatagram(const QString& peer, QByteArrayView payload, bool answered);
+    bool MayAnswerDatagram();
+    void LogDatagram(const QString& peer, QByteArrayView payload, bool answered);
 
-    void beginRestart();
-    void endRestart();
-    void setPingsIgnored(bool ignored);
+    void BeginRestart();
+    void EndRestart();
+    void SetPingsIgnored(bool ignored);
 
     const Settings commandLine_;
     Settings settings_;

@@ -9,10 +9,10 @@ using namespace Qt::StringLiterals;
 namespace routersim {
 
 UdpResponder::UdpResponder(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)) {
-    connect(&socket_, &QUdpSocket::readyRead, this, &UdpResponder::readDatagrams);
+    connect(&socket_, &QUdpSocket::readyRead, this, &UdpResponder::ReadDatagrams);
 }
 
-bool UdpResponder::bind(const QHostAddress& address, quint16 port, QString* error) {
+bool UdpResponder::Bind(const QHostAddress& address, quint16 port, QString* error) {
     if (!socket_.bind(address, port)) {
         *error = u"cannot listen for datagrams on %1 port %2: %3"_s.arg(address.toString())
                      .arg(port)
@@ -22,20 +22,20 @@ bool UdpResponder::bind(const QHostAddress& address, quint16 port, QString* erro
     return true;
 }
 
-void UdpResponder::readDatagrams() {
+void UdpResponder::ReadDatagrams() {
     while (socket_.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket_.receiveDatagram();
         if (!datagram.isValid()) {
             break;
         }
         const QByteArray payload = datagram.data();
-        const bool mayAnswer = hooks_.mayAnswer(); // asked for every datagram: it re-reads the scenario
+        const bool mayAnswer = hooks_.MayAnswer(); // asked for every datagram: it re-reads the scenario
         const bool answered = payload == "QD"_ba && mayAnswer;
         if (answered) {
             socket_.writeDatagram("QR"_ba, datagram.senderAddress(),
                                   static_cast<quint16>(datagram.senderPort()));
         }
-        hooks_.log(peerText(datagram.senderAddress(), static_cast<quint16>(datagram.senderPort())), payload,
+        hooks_.Log(PeerText(datagram.senderAddress(), static_cast<quint16>(datagram.senderPort())), payload,
                    answered);
     }
 }

@@ -15,17 +15,17 @@ class UdpResponder : public QObject {
 public:
     struct Hooks {
         // Asked for each datagram: false keeps the router silent (restarting, or the udp-silent fault).
-        std::function<bool()> mayAnswer;
-        std::function<void(const QString& peer, QByteArrayView payload, bool answered)> log;
+        std::function<bool()> MayAnswer;
+        std::function<void(const QString& peer, QByteArrayView payload, bool answered)> Log;
     };
 
     explicit UdpResponder(Hooks hooks, QObject* parent = nullptr);
 
-    bool bind(const QHostAddress& address, quint16 port, QString* error);
-    quint16 port() const { return socket_.localPort(); }
+    bool Bind(const QHostAddress& address, quint16 port, QString* error);
+    quint16 Port() const { return socket_.localPort(); }
 
 private:
-    void readDatagrams();
+    void ReadDatagrams();
 
     Hooks hooks_;
     QUdpSocket socket_;

@@ -9,7 +9,7 @@ namespace routersim {
 
 namespace {
 
-constexpr std::array<WanModeRow, 4> kWanModes{{
+constexpr std::array<WanModeRow, 4> WanModes{{
     {WanMode::Dynamic, u"dynamic", "1,000", "Connected (dynamic address)", u"Dynamic IP"},
     {WanMode::Pppoe, u"pppoe", "2,000", "Connected (PPPoE)", u"PPPoE"},
     {WanMode::Unknown, u"unknown", "-1,000", "Connection type not recognised", u"Unknown"},
@@ -18,39 +18,39 @@ constexpr std::array<WanModeRow, 4> kWanModes{{
 
 } // namespace
 
-std::span<const WanModeRow> wanModeRows() {
-    return kWanModes;
+std::span<const WanModeRow> WanModeRows() {
+    return WanModes;
 }
 
-const WanModeRow& wanModeRow(WanMode mode) {
-    for (const WanModeRow& row : kWanModes) {
-        if (row.mode == mode) {
+const WanModeRow& WanModeRowOf(WanMode mode) {
+    for (const WanModeRow& row : WanModes) {
+        if (row.Mode == mode) {
             return row;
         }
     }
     throw std::logic_error("a connection mode without a row in the table of modes");
 }
 
-std::optional<WanMode> wanModeNamed(QStringView name) {
-    for (const WanModeRow& row : kWanModes) {
-        if (row.name == name) {
-            return row.mode;
+std::optional<WanMode> WanModeNamed(QStringView name) {
+    for (const WanModeRow& row : WanModes) {
+        if (row.Name == name) {
+            return row.Mode;
         }
     }
     return std::nullopt;
 }
 
-QString wanModeName(WanMode mode) {
-    return wanModeRow(mode).name.toString();
+QString WanModeName(WanMode mode) {
+    return WanModeRowOf(mode).Name.toString();
 }
 
-QString wanModeNameList() {
+QString WanModeNameList() {
     QString list;
-    for (std::size_t i = 0; i < kWanModes.size(); ++i) {
+    for (std::size_t i = 0; i < WanModes.size(); ++i) {
         if (i > 0) {
-            list += i + 1 == kWanModes.size() ? u" or "_s : u", "_s;
+            list += i + 1 == WanModes.size() ? u" or "_s : u", "_s;
         }
-        list += kWanModes[i].name;
+        list += WanModes[i].Name;
     }
     return list;
 }

@@ -14,27 +14,27 @@ namespace routersim {
 enum class WanMode { Dynamic, Pppoe, Unknown, Down };
 
 struct WanModeRow {
-    WanMode mode;
+    WanMode Mode;
     // Its name in the options ("wan-mode pppoe").
-    QStringView name;
+    QStringView Name;
     // The state page's wan_state value, which the wizard looks for, and the words beside it.
-    QByteArrayView stateMarker;
-    QByteArrayView stateText;
+    QByteArrayView StateMarker;
+    QByteArrayView StateText;
     // The network page's "Connection Type=" value.
-    QStringView connectionType;
+    QStringView ConnectionType;
 };
 
 // Every mode, in the order the options list them.
-std::span<const WanModeRow> wanModeRows();
+std::span<const WanModeRow> WanModeRows();
 
-const WanModeRow& wanModeRow(WanMode mode);
+const WanModeRow& WanModeRowOf(WanMode mode);
 
 // The mode of an option's value; none for a name that is no mode's (names are lower-case).
-std::optional<WanMode> wanModeNamed(QStringView name);
+std::optional<WanMode> WanModeNamed(QStringView name);
 
-QString wanModeName(WanMode mode);
+QString WanModeName(WanMode mode);
 
 // "dynamic, pppoe, unknown or down", for the help and the options' messages.
-QString wanModeNameList();
+QString WanModeNameList();
 
 } // namespace routersim

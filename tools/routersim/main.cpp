@@ -14,13 +14,13 @@ namespace {
 
 int quitPipe[2] = {-1, -1};
 
-extern "C" void onQuitSignal(int) {
+extern "C" void OnQuitSignal(int) {
     const char byte = 'q';
     [[maybe_unused]] const ssize_t written = ::write(quitPipe[1], &byte, 1);
 }
 
 // SIGTERM and SIGINT end the event loop, so that the program exits as after a normal run.
-bool quitOnSignals(QCoreApplication& app, QSocketNotifier*& notifier) {
+bool QuitOnSignals(QCoreApplication& app, QSocketNotifier*& notifier) {
     if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         return false;
     }
@@ -32,7 +32,7 @@ bool quitOnSignals(QCoreApplication& app, QSocketNotifier*& notifier) {
         app.quit();
     });
     struct sigaction action {};
-    action.sa_handler = onQuitSignal;
+    action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
@@ -45,26 +45,26 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("orvane-routersim"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_ROUTERSIM_VERSION));
 
-    const routersim::CommandLine commandLine = routersim::parseCommandLine(QCoreApplication::arguments());
-    if (commandLine.action == routersim::CommandLine::Action::Exit) {
-        std::fputs(qPrintable(commandLine.output), stdout);
-        std::fputs(qPrintable(commandLine.error), stderr);
-        return commandLine.exitCode;
+    const routersim::CommandLine commandLine = routersim::ParseCommandLine(QCoreApplication::arguments());
+    if (commandLine.Outcome == routersim::CommandLine::Action::Exit) {
+        std::fputs(qPrintable(commandLine.Output), stdout);
+        std::fputs(qPrintable(commandLine.Error), stderr);
+        return commandLine.ExitCode;
     }
 
     QSocketNotifier* notifier = nullptr;
-    if (!quitOnSignals(app, notifier)) {
+    if (!QuitOnSignals(app, notifier)) {
         std::perror("orvane-routersim: cannot handle signals");
         return 1;
     }
 
-    routersim::Simulator simulator(commandLine.settings);
+    routersim::Simulator simulator(commandLine.RunSettings);
     QString error;
-    if (const int status = simulator.start(&error); status != 0) {
+    if (const int status = simulator.Start(&error); status != 0) {
         std::fprintf(stderr, "orvane-routersim: %s\n", qPrintable(error));
         return status;
     }
-    std::printf("OK %u %u\n", unsigned(simulator.httpPort()), unsigned(simulator.udpPort()));
+    std::printf("OK %u %u\n", unsigned(simulator.HttpPort()), unsigned(simulator.UdpPort()));
     std::fflush(stdout);
 
     const int status = QCoreApplication::exec();

@@ -36,38 +36,38 @@
 namespace {
 
 struct Snapshotter {
-    TMainForm& form;
-    QDir out;
-    int failures = 0;
+    TMainForm& Form;
+    QDir Out;
+    int Failures = 0;
 
     void Save(QWidget* window, const QString& name) {
         PumpDelay(30);
-        const QString path = out.filePath(name + QStringLiteral(".png"));
+        const QString path = Out.filePath(name + QStringLiteral(".png"));
         if (!window->grab().save(path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            ++failures;
+            ++Failures;
         }
         for (const MessageBox::Shown& box : MessageBox::TakeRecorded()) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(box.text));
-            ++failures;
+            std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(box.Text));
+            ++Failures;
         }
     }
 
     void HideInstallDeviceSteps() {
         for (QWidget* control : std::initializer_list<QWidget*>{
-                 form.InstallDeviceStep1IB, form.InstallDeviceStep2IB, form.InstallDeviceStep3IB,
-                 form.InstallDeviceP1DescIB, form.InstallDeviceP2DescIB, form.InstallDeviceP3DescIB,
-                 form.InstallDeviceP4MsgIB, form.InstallDevice100SB, form.InstallDevicePercentSB}) {
+                 Form.InstallDeviceStep1IB, Form.InstallDeviceStep2IB, Form.InstallDeviceStep3IB,
+                 Form.InstallDeviceP1DescIB, Form.InstallDeviceP2DescIB, Form.InstallDeviceP3DescIB,
+                 Form.InstallDeviceP4MsgIB, Form.InstallDevice100SB, Form.InstallDevicePercentSB}) {
             control->hide();
         }
     }
 
     void HideInternetSettingSteps() {
         for (QWidget* control : std::initializer_list<QWidget*>{
-                 form.InternetSettingP0DescIB, form.InternetSettingP4Desc1IB, form.InternetSettingP4Desc2IB,
-                 form.ISWANAllPL, form.ISWANStaticPL, form.ISWANPPPoEPL, form.ISWANOtherPL, form.ISWANPPTPPL,
-                 form.ISWANL2TPPL, form.ISWANBigPondPL, form.ISWANTeliaPL, form.ISWLANPL,
-                 form.InternetSetting100SB, form.InternetSettingPercentSB}) {
+                 Form.InternetSettingP0DescIB, Form.InternetSettingP4Desc1IB, Form.InternetSettingP4Desc2IB,
+                 Form.ISWANAllPL, Form.ISWANStaticPL, Form.ISWANPPPoEPL, Form.ISWANOtherPL, Form.ISWANPPTPPL,
+                 Form.ISWANL2TPPL, Form.ISWANBigPondPL, Form.ISWANTeliaPL, Form.ISWLANPL,
+                 Form.InternetSetting100SB, Form.InternetSettingPercentSB}) {
             control->hide();
         }
     }
@@ -84,41 +84,41 @@ struct Snapshotter {
                const char16_t* stepMessage, const std::function<void()>& fill = {}) {
         HideInternetSettingSteps();
         ShowPicture(background, picture, panel);
-        LoadPicture(form.InternetSettingStepMsgIB, stepMessage);
+        LoadPicture(Form.InternetSettingStepMsgIB, stepMessage);
         if (fill) {
             fill();
         }
-        Save(&form, name);
+        Save(&Form, name);
     }
 
     void Run() {
-        Save(&form, QStringLiteral("install-device-1"));
-        form.InstallDeviceNextBtnIBClick();
-        Save(&form, QStringLiteral("install-device-2"));
-        form.InstallDeviceNextBtnIBClick();
-        Save(&form, QStringLiteral("install-device-3"));
+        Save(&Form, QStringLiteral("install-device-1"));
+        Form.InstallDeviceNextBtnIBClick();
+        Save(&Form, QStringLiteral("install-device-2"));
+        Form.InstallDeviceNextBtnIBClick();
+        Save(&Form, QStringLiteral("install-device-3"));
 
         HideInstallDeviceSteps();
         Session().InstallDeviceStep = 4;
-        ShowPicture(form.InstallDeviceP4MsgIB, u"IDP4MSG");
-        LoadPicture(form.InstallDeviceStepMsgIB, u"IDSTEP4MSG");
-        Progress(form.InstallDevice100SB, form.InstallDevicePercentSB, 165);
-        Save(&form, QStringLiteral("install-device-4"));
+        ShowPicture(Form.InstallDeviceP4MsgIB, u"IDP4MSG");
+        LoadPicture(Form.InstallDeviceStepMsgIB, u"IDSTEP4MSG");
+        Progress(Form.InstallDevice100SB, Form.InstallDevicePercentSB, 165);
+        Save(&Form, QStringLiteral("install-device-4"));
 
-        form.InternetSettingPL->raise();
+        Form.InternetSettingPL->raise();
         Session().InstallDeviceStep = 5;
         Session().InternetSettingStep = 1;
         HideInternetSettingSteps();
-        ShowPicture(form.InternetSettingP0DescIB, u"ISP0MSG");
-        LoadPicture(form.InternetSettingStepMsgIB, u"ISSTEP0MSG");
-        Save(&form, QStringLiteral("internet-setting-0-detecting"));
+        ShowPicture(Form.InternetSettingP0DescIB, u"ISP0MSG");
+        LoadPicture(Form.InternetSettingStepMsgIB, u"ISSTEP0MSG");
+        Save(&Form, QStringLiteral("internet-setting-0-detecting"));
         // The connection type panel is laid over the detection's description, which stays shown
         // beneath it; the detection found PPPoE.
         Session().WanType = WanTypePppoe;
-        form.ISWANAllPLPPPoERB->setChecked(true);
-        ShowPicture(form.ISWANAllPLBGIB, u"ISWAN1PL", form.ISWANAllPL);
-        LoadPicture(form.InternetSettingStepMsgIB, u"ISSTEP1MSG");
-        Save(&form, QStringLiteral("internet-setting-1-type"));
+        Form.ISWANAllPLPPPoERB->setChecked(true);
+        ShowPicture(Form.ISWANAllPLBGIB, u"ISWAN1PL", Form.ISWANAllPL);
+        LoadPicture(Form.InternetSettingStepMsgIB, u"ISSTEP1MSG");
+        Save(&Form, QStringLiteral("internet-setting-1-type"));
 
         RunInternetSettingPanels();
         RunNetworkStatus();
@@ -126,48 +126,48 @@ struct Snapshotter {
     }
 
     void RunInternetSettingPanels() {
-        Panel(QStringLiteral("internet-setting-2-static"), form.ISWANStaticPL, form.ISWANStaticPLBGIB,
+        Panel(QStringLiteral("internet-setting-2-static"), Form.ISWANStaticPL, Form.ISWANStaticPLBGIB,
               u"ISSTATICPL", u"ISSTEP2MSG", [this] {
-                  form.StaticIPEB->setText(QStringLiteral("203.0.113.20"));
-                  form.StaticMaskEB->setText(QStringLiteral("255.255.255.0"));
-                  form.StaticGatewayEB->setText(QStringLiteral("203.0.113.1"));
+                  Form.StaticIPEB->setText(QStringLiteral("203.0.113.20"));
+                  Form.StaticMaskEB->setText(QStringLiteral("255.255.255.0"));
+                  Form.StaticGatewayEB->setText(QStringLiteral("203.0.113.1"));
               });
-        Panel(QStringLiteral("internet-setting-2-pppoe"), form.ISWANPPPoEPL, form.WANPPPoEPLBGIB,
+        Panel(QStringLiteral("internet-setting-2-pppoe"), Form.ISWANPPPoEPL, Form.WANPPPoEPLBGIB,
               u"ISPPPOEPL", u"ISSTEP2MSG", [this] {
-                  form.PPPoEUsernameEB->setText(QStringLiteral("anna@provider"));
-                  form.PPPoEPasswordEB->setText(QStringLiteral("secret"));
+                  Form.PPPoEUsernameEB->setText(QStringLiteral("anna@provider"));
+                  Form.PPPoEPasswordEB->setText(QStringLiteral("secret"));
               });
-        Panel(QStringLiteral("internet-setting-2-other"), form.ISWANOtherPL, form.ISWANOtherPLBGIB,
-              u"ISWAN2PL", u"ISSTEP1MSG", [this] { form.ISSelectL2TPRB->setChecked(true); });
-        Panel(QStringLiteral("internet-setting-3-pptp"), form.ISWANPPTPPL, form.ISWANPPTPPLBGIB, u"ISPPTPPL",
+        Panel(QStringLiteral("internet-setting-2-other"), Form.ISWANOtherPL, Form.ISWANOtherPLBGIB,
+              u"ISWAN2PL", u"ISSTEP1MSG", [this] { Form.ISSelectL2TPRB->setChecked(true); });
+        Panel(QStringLiteral("internet-setting-3-pptp"), Form.ISWANPPTPPL, Form.ISWANPPTPPLBGIB, u"ISPPTPPL",
               u"ISSTEP2MSG");
-        Panel(QStringLiteral("internet-setting-3-l2tp"), form.ISWANL2TPPL, form.ISWANL2TPPLBGIB, u"ISL2TPPL",
-              u"ISSTEP2MSG", [this] { form.ISWANL2TPServerIPEB->setText(QStringLiteral("vpn.provider")); });
-        Panel(QStringLiteral("internet-setting-3-bigpond"), form.ISWANBigPondPL, form.ISWANBigPondPLBGIB,
+        Panel(QStringLiteral("internet-setting-3-l2tp"), Form.ISWANL2TPPL, Form.ISWANL2TPPLBGIB, u"ISL2TPPL",
+              u"ISSTEP2MSG", [this] { Form.ISWANL2TPServerIPEB->setText(QStringLiteral("vpn.provider")); });
+        Panel(QStringLiteral("internet-setting-3-bigpond"), Form.ISWANBigPondPL, Form.ISWANBigPondPLBGIB,
               u"ISBIGPONDPL", u"ISSTEP2MSG");
-        Panel(QStringLiteral("internet-setting-3-telia"), form.ISWANTeliaPL, form.ISWANTeliaPLBGIB,
+        Panel(QStringLiteral("internet-setting-3-telia"), Form.ISWANTeliaPL, Form.ISWANTeliaPLBGIB,
               u"ISTELIAPL", u"ISSTEP2MSG");
 
         const auto wireless = [this](bool wrongKey) {
             // The language's own entries, with WPA-PSK chosen.
-            form.FillSecurityList();
-            form.WLANSecurityCB->setCurrentIndex(2);
-            if (form.WLANCHCB->count() == 0) {
+            Form.FillSecurityList();
+            Form.WLANSecurityCB->setCurrentIndex(2);
+            if (Form.WLANCHCB->count() == 0) {
                 for (int channel = 1; channel <= 13; ++channel) {
-                    form.WLANCHCB->addItem(QString::number(channel));
+                    Form.WLANCHCB->addItem(QString::number(channel));
                 }
             }
-            form.WLANCHCB->setCurrentIndex(5);
-            form.WLANKeyEB->setMaxLength(63);
-            form.WLANKeyEB->setText(wrongKey ? QStringLiteral("short") : QStringLiteral("a long passphrase"));
-            form.WLANKeyEB->show();
-            ShowPicture(form.ISWLANWEPKeyIB, u"WPAKEY");
-            LoadPicture(form.KEYDescIB, wrongKey ? u"WPAKEYDESCERR" : u"WPAKEYDESC");
+            Form.WLANCHCB->setCurrentIndex(5);
+            Form.WLANKeyEB->setMaxLength(63);
+            Form.WLANKeyEB->setText(wrongKey ? QStringLiteral("short") : QStringLiteral("a long passphrase"));
+            Form.WLANKeyEB->show();
+            ShowPicture(Form.ISWLANWEPKeyIB, u"WPAKEY");
+            LoadPicture(Form.KEYDescIB, wrongKey ? u"WPAKEYDESCERR" : u"WPAKEYDESC");
         };
-        Panel(QStringLiteral("internet-setting-4-wireless"), form.ISWLANPL, form.ISWLANPLBGIB, u"ISWLANPL",
+        Panel(QStringLiteral("internet-setting-4-wireless"), Form.ISWLANPL, Form.ISWLANPLBGIB, u"ISWLANPL",
               u"ISSTEP3MSG", [&wireless] { wireless(false); });
-        auto* mark = new TPictureControl(form.ISWLANPL);
-        Panel(QStringLiteral("internet-setting-4-wireless-wrong-key"), form.ISWLANPL, form.ISWLANPLBGIB,
+        auto* mark = new TPictureControl(Form.ISWLANPL);
+        Panel(QStringLiteral("internet-setting-4-wireless-wrong-key"), Form.ISWLANPL, Form.ISWLANPLBGIB,
               u"ISWLANPL", u"ISSTEP3MSG", [&wireless, mark] {
                   wireless(true);
                   mark->SetTransparent(true);
@@ -178,28 +178,28 @@ struct Snapshotter {
         delete mark;
 
         HideInternetSettingSteps();
-        ShowPicture(form.InternetSettingP4Desc1IB, u"ISP4MSG1");
-        LoadPicture(form.InternetSettingStepMsgIB, u"ISSTEP4MSG");
-        Save(&form, QStringLiteral("internet-setting-5-ready"));
+        ShowPicture(Form.InternetSettingP4Desc1IB, u"ISP4MSG1");
+        LoadPicture(Form.InternetSettingStepMsgIB, u"ISSTEP4MSG");
+        Save(&Form, QStringLiteral("internet-setting-5-ready"));
         HideInternetSettingSteps();
-        ShowPicture(form.InternetSettingP4Desc2IB, u"ISP4MSG2");
-        Progress(form.InternetSetting100SB, form.InternetSettingPercentSB, 164);
-        Save(&form, QStringLiteral("internet-setting-6-sending"));
+        ShowPicture(Form.InternetSettingP4Desc2IB, u"ISP4MSG2");
+        Progress(Form.InternetSetting100SB, Form.InternetSettingPercentSB, 164);
+        Save(&Form, QStringLiteral("internet-setting-6-sending"));
         HideInternetSettingSteps();
     }
 
     void RunNetworkStatus() {
-        form.NetworkStatusPL->raise();
+        Form.NetworkStatusPL->raise();
         Session().NetworkStatusStep = 1;
-        ShowPicture(form.NetworkStatusStep1MsgIB, u"NSP1MSG");
-        form.NetworkStatusStep1ImgIB->show();
-        ShowPicture(form.NetworkStatusStepMsgIB, u"NSSTEP1MSG");
-        Save(&form, QStringLiteral("network-status-1-check"));
-        form.NetworkStatusWANErrIB->show();
-        form.NetworkStatusNextBtnIB->setEnabled(false);
-        Save(&form, QStringLiteral("network-status-1-failed"));
-        form.NetworkStatusNextBtnIBClick();
-        Save(&form, QStringLiteral("network-status-2-finished"));
+        ShowPicture(Form.NetworkStatusStep1MsgIB, u"NSP1MSG");
+        Form.NetworkStatusStep1ImgIB->show();
+        ShowPicture(Form.NetworkStatusStepMsgIB, u"NSSTEP1MSG");
+        Save(&Form, QStringLiteral("network-status-1-check"));
+        Form.NetworkStatusWANErrIB->show();
+        Form.NetworkStatusNextBtnIB->setEnabled(false);
+        Save(&Form, QStringLiteral("network-status-1-failed"));
+        Form.NetworkStatusNextBtnIBClick();
+        Save(&Form, QStringLiteral("network-status-2-finished"));
     }
 
     void RunDialogs() {
@@ -213,7 +213,7 @@ struct Snapshotter {
             }
         }
         if (message == nullptr || proxy == nullptr) {
-            ++failures;
+            ++Failures;
             return;
         }
         // One code of each message picture; the dialog picks the picture, and the password box and
@@ -223,19 +223,19 @@ struct Snapshotter {
             const ErrorCodeRow* row = FindErrorCodeRow(code);
             if (row == nullptr) {
                 std::fprintf(stderr, "no message for the error code %d\n", code);
-                ++failures;
+                ++Failures;
                 continue;
             }
             Session().ErrorCode = code;
             message->show();
-            if (row->passwordControls) {
+            if (row->PasswordControls) {
                 if (!message->InputEB->isVisible()) {
                     std::fprintf(stderr, "the dialog shows no password box for the error code %d\n", code);
-                    ++failures;
+                    ++Failures;
                 }
                 message->InputEB->setText(QStringLiteral("admin1")); // as the user types it
             }
-            Save(message, QStringLiteral("message-%1").arg(row->picture));
+            Save(message, QStringLiteral("message-%1").arg(row->Picture));
             message->hide();
         }
         Session().ErrorCode = 0;
@@ -244,7 +244,7 @@ struct Snapshotter {
         proxy->show();
         Save(proxy, QStringLiteral("proxy-ERRNSPROXY"));
         proxy->hide();
-        form.setEnabled(true);
+        Form.setEnabled(true);
     }
 };
 
@@ -292,5 +292,5 @@ int main(int argc, char** argv) {
     Snapshotter snapshotter{*windows.MainForm, outFolder};
     snapshotter.Run();
     Session().ResourceLibrary.reset();
-    return snapshotter.failures == 0 ? 0 : 1;
+    return snapshotter.Failures == 0 ? 0 : 1;
 }

@@ -130,8 +130,8 @@ TEST_P(WirelessCommand, ArrivesDecodedForEverySecurityChoice) {
     Session() = SessionState();
     const RouterCommand command =
         BuildWirelessCommand(router.Url(), {"My Home & Co", "11", GetParam().securityIndex, "k=y 1%"});
-    ASSERT_TRUE(command.built);
-    ASSERT_TRUE(SendRouterCommand(command.text, "secret", 1000));
+    ASSERT_TRUE(command.Built);
+    ASSERT_TRUE(SendRouterCommand(command.Text, "secret", 1000));
     const std::vector<QJsonObject> requests = router.Requests();
     ASSERT_EQ(requests.size(), 1U);
     EXPECT_EQ(requests[0].value(QStringLiteral("path")).toString(), QStringLiteral("/cgi-bin/wlap"));
