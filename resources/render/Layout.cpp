@@ -140,6 +140,16 @@ Qt::Alignment verticalAlignment(const Context& context, const QString& text) {
     fail(context, u"\"valign\" must be top, middle or bottom, not \"%1\""_s.arg(text));
 }
 
+Element::Speak speakOf(const Context& context, const QString& text) {
+    if (text == "name"_L1)
+        return Element::Speak::Name;
+    if (text == "description"_L1)
+        return Element::Speak::Description;
+    if (text == "none"_L1)
+        return Element::Speak::None;
+    fail(context, u"\"speak\" must be name, description or none, not \"%1\""_s.arg(text));
+}
+
 TextStyle parseStyle(Context& context, const QString& name, const QJsonObject& all,
                      QHash<QString, TextStyle>& done, QStringList& inProgress) {
     if (const auto found = done.constFind(name); found != done.cend())
@@ -218,6 +228,8 @@ Element parseElement(const Context& context, const QJsonObject& object,
         element.style = requireStyle(string(context, object, "style"_L1));
         if (object.contains("follow"_L1))
             element.follow = static_cast<int>(number(context, object, "follow"_L1));
+        if (object.contains("speak"_L1))
+            element.speak = speakOf(context, string(context, object, "speak"_L1));
     } else if (type == "rect"_L1) {
         element.kind = Element::Kind::Rect;
         element.rect = rectOf(context, object, "rect"_L1);
@@ -250,6 +262,8 @@ Element parseElement(const Context& context, const QJsonObject& object,
     } else {
         fail(context, u"unknown element type \"%1\" (text, rect, line or circle)"_s.arg(type));
     }
+    if (element.kind != Element::Kind::Text && object.contains("speak"_L1))
+        fail(context, u"only a text is spoken"_s);
     return element;
 }
 
@@ -279,6 +293,12 @@ Layout Layout::fromJson(const QByteArray& json) {
         throw RenderError(
             u"layout: \"languageFamilies\" is no longer read: a language's font is the \"font\" "
             u"of its row in resources/languages.json"_s);
+
+    for (const QJsonValue& key : root.value("spokenTexts"_L1).toArray()) {
+        if (!key.isString() || key.toString().isEmpty())
+            throw RenderError(u"layout: \"spokenTexts\" must be a list of catalogue keys"_s);
+        layout.m_spokenOnlyKeys.append(key.toString());
+    }
 
     const QJsonObject styles = root.value("styles"_L1).toObject();
     for (const QString& name : styles.keys()) {

@@ -30,7 +30,12 @@ struct TextStyle {
 // One thing drawn on a picture, in picture coordinates.
 struct Element {
     enum class Kind { Text, Rect, Line, Circle };
+    // What a screen reader makes of a text of the picture: the picture's name, part of its longer
+    // description, or neither (the words of a field name or a choice, which name the program's own
+    // control beside them instead).
+    enum class Speak { None, Name, Description };
     Kind kind = Kind::Text;
+    Speak speak = Speak::None;
 
     QRectF rect;               // Text, Rect: the box; Circle: the bounding box of the circle
     QString key;               // Text: catalogue key of the words
@@ -60,6 +65,9 @@ public:
     static Layout fromJson(const QByteArray& json);
 
     const std::vector<Picture>& pictures() const { return m_pictures; }
+    // Catalogue keys that no picture draws but a screen reader says (what a failure cross on the
+    // status diagram means, the dialogs' close cross); "spokenTexts" in layout.json.
+    const QStringList& spokenOnlyKeys() const { return m_spokenOnlyKeys; }
     const TextStyle& style(const QString& name) const;
     const QHash<QString, TextStyle>& styles() const { return m_styles; }
     // The fonts of a style for the texts of a language, first choice first: the language's own families
@@ -73,5 +81,6 @@ public:
 private:
     QHash<QString, TextStyle> m_styles;
     QStringList m_fallbackFamilies;
+    QStringList m_spokenOnlyKeys;
     std::vector<Picture> m_pictures;
 };

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QRawFont>
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -51,11 +52,24 @@ void PictureRenderer::checkCharacters(const QString& text, const TextStyle& styl
     }
 }
 
-QImage PictureRenderer::render(const Picture& picture, QStringList* shrunk) const {
-    QImage image(picture.size, QImage::Format_RGB32);
-    image.fill(picture.background);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+std::vector<QImage> PictureRenderer::render(const Picture& picture, QStringList* shrunk) const {
+    std::vector<QImage> images;
+    for (const int scale : PictureScales) {
+        QImage image(picture.size * scale, QImage::Format_RGB32);
+        // Painted in the picture's own coordinates; Qt draws them at `scale` device pixels each.
+        image.setDevicePixelRatio(scale);
+        image.fill(picture.background);
+        images.push_back(std::move(image));
+    }
+    std::vector<std::unique_ptr<QPainter>> painters;
+    for (QImage& image : images) {
+        painters.push_back(std::make_unique<QPainter>(&image));
+        painters.back()->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    }
+    const auto onEach = [&painters](const auto& draw) {
+        for (const auto& painter : painters)
+            draw(*painter);
+    };
 
     double previousTextBottom = 0;
     for (const Element& element : picture.elements) {
@@ -82,15 +96,17 @@ QImage PictureRenderer::render(const Picture& picture, QStringList* shrunk) cons
             if (shrunk != nullptr && fitted.pixelSize() < style.pixelSize)
                 shrunk->append(
                     u"%1: %2 px instead of %3 px"_s.arg(where).arg(fitted.pixelSize()).arg(style.pixelSize));
-            previousTextBottom = fitted.draw(painter, box);
+            onEach([&](QPainter& painter) { previousTextBottom = fitted.draw(painter, box); });
             break;
         }
         case Element::Kind::Rect: {
-            const QRectF rect = PrepareShape(painter, element);
-            if (element.radius > 0)
-                painter.drawRoundedRect(rect, element.radius, element.radius);
-            else
-                painter.drawRect(rect);
+            onEach([&](QPainter& painter) {
+                const QRectF rect = PrepareShape(painter, element);
+                if (element.radius > 0)
+                    painter.drawRoundedRect(rect, element.radius, element.radius);
+                else
+                    painter.drawRect(rect);
+            });
             break;
         }
         case Element::Kind::Line: {
@@ -98,7 +114,6 @@ QImage PictureRenderer::render(const Picture& picture, QStringList* shrunk) cons
             const double centre = static_cast<int>(element.strokeWidth) % 2 == 1 ? 0.5 : 0.0;
             QPen pen(*element.stroke, element.strokeWidth);
             pen.setCapStyle(Qt::FlatCap);
-            painter.setPen(pen);
             QPointF from = element.from;
             QPointF to = element.to;
             if (from.y() == to.y()) {
@@ -108,12 +123,14 @@ QImage PictureRenderer::render(const Picture& picture, QStringList* shrunk) cons
                 from.rx() += centre;
                 to.rx() += centre;
             }
-            painter.drawLine(from, to);
+            onEach([&](QPainter& painter) {
+                painter.setPen(pen);
+                painter.drawLine(from, to);
+            });
             break;
         }
         case Element::Kind::Circle: {
-            const QRectF rect = PrepareShape(painter, element);
-            painter.drawEllipse(rect);
+            onEach([&](QPainter& painter) { painter.drawEllipse(PrepareShape(painter, element)); });
             if (!element.literal.isEmpty()) {
                 const TextStyle& style = m_layout.style(element.style);
                 const QString where = u"picture %1, circle label \"%2\""_s.arg(picture.name, element.literal);
@@ -123,12 +140,14 @@ QImage PictureRenderer::render(const Picture& picture, QStringList* shrunk) cons
                     FittedText::fit(element.literal, style, families, element.rect.size());
                 if (!fitted.fits())
                     throw RenderError(u"%1: does not fit its circle: %2"_s.arg(where, fitted.problem()));
-                fitted.draw(painter, element.rect);
+                onEach([&](QPainter& painter) { fitted.draw(painter, element.rect); });
             }
             break;
         }
         }
     }
-    painter.end();
-    return image.convertToFormat(QImage::Format_RGB888);
+    painters.clear();
+    for (QImage& image : images)
+        image = image.convertToFormat(QImage::Format_RGB888);
+    return images;
 }

@@ -5,6 +5,7 @@
 #include "Layout.h"
 #include "PictureRenderer.h"
 #include "RenderError.h"
+#include "SpokenTexts.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -59,12 +60,21 @@ void checkFamilies(const QStringList& wanted, const QString& by, const QStringLi
                 by, family, loaded.join(u", "_s)));
 }
 
+// The pictures are stored without their extension, under the names the program asks for; the texts a
+// screen reader says for them beside them, as texts.json.
 QByteArray qrcFor(const QStringList& names) {
     QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
     for (const QString& name : names)
         qrc += u"  <file alias=\"%1\">%1.png</file>\n"_s.arg(name).toUtf8();
+    qrc += "  <file>texts.json</file>\n";
     qrc += "</qresource>\n</RCC>\n";
     return qrc;
+}
+
+// The file name of a picture at a scale: "NAME" at 1x, "NAME@2x" at 2x (Qt reads the suffix as the
+// picture's device pixel ratio).
+QString scaledName(const QString& name, int scale) {
+    return scale == 1 ? name : u"%1@%2x"_s.arg(name).arg(scale);
 }
 
 int run(const QStringList& arguments) {
@@ -104,23 +114,33 @@ int run(const QStringList& arguments) {
         throw RenderError(u"cannot create %1"_s.arg(output.path()));
 
     PictureRenderer renderer(layout, catalog, languageFamilies);
+    SpokenTexts spoken;
     QStringList names;
     // Every picture is tried, so that one run names every text that needs shorter wording.
     QStringList failures;
     QStringList shrunk;
     for (const Picture& picture : layout.pictures()) {
-        QImage image;
+        std::vector<QImage> images;
         try {
-            image = renderer.render(picture, parser.isSet(shrunkOption) ? &shrunk : nullptr);
+            images = renderer.render(picture, parser.isSet(shrunkOption) ? &shrunk : nullptr);
+            spoken.addPicture(picture, catalog);
         } catch (const RenderError& error) {
             failures.append(error.message());
             continue;
         }
-        const QString path = output.filePath(picture.name + u".png"_s);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-            throw RenderError(u"cannot write %1"_s.arg(path));
-        names.append(picture.name);
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            const QString name = scaledName(picture.name, PictureScales[i]);
+            const QString path = output.filePath(name + u".png"_s);
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || !images[i].save(&file, "PNG") || !file.commit())
+                throw RenderError(u"cannot write %1"_s.arg(path));
+            names.append(name);
+        }
+    }
+    try {
+        spoken.addSpokenOnly(layout.spokenOnlyKeys(), catalog);
+    } catch (const RenderError& error) {
+        failures.append(error.message());
     }
     for (const QString& line : shrunk)
         std::printf("%s\n", qUtf8Printable(line));
@@ -132,6 +152,7 @@ int run(const QStringList& arguments) {
     for (const QString& key : catalog.unusedKeys())
         std::fprintf(stderr, "orvane-render-texts: warning: %s: key \"%s\" is used by no picture\n",
                      qUtf8Printable(QFileInfo(catalogPath).fileName()), qUtf8Printable(key));
+    writeFile(output.filePath(u"texts.json"_s), spoken.toJson());
     writeFile(parser.value(qrcOption), qrcFor(names));
     return 0;
 }

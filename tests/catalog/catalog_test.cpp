@@ -1,9 +1,11 @@
 // Checks the language resource files as the wizard uses them: every picture is there under its name,
-// has the size of the control that shows it, keeps its words off its edges and off the places where
-// the program puts edit boxes, radio buttons and error marks, and under a panel that the program lays
-// over it. Checks that every catalogue holds the texts of the English one, and that the renderer
-// refuses a text that does not fit instead of cutting it. The languages are the rows of the language
-// table (resources/languages.json).
+// at 1x and at 2x ("<name>@2x"), has the size of the control that shows it (twice it each way at 2x),
+// keeps its words off its edges and off the places where the program puts edit boxes, radio buttons and
+// error marks, and under a panel that the program lays over it, at both sizes; the 2x picture is drawn
+// at 2x, not enlarged from the 1x one; and the words a screen reader says are there for every picture.
+// Checks that every catalogue holds the texts of the English one, and that the renderer refuses a text
+// that does not fit instead of cutting it. The languages are the rows of the language table
+// (resources/languages.json).
 //
 // Usage: catalog_test [folder with the Res<CODE>.rcc files]
 
@@ -150,8 +152,16 @@ void PrintTo(const Room& room, std::ostream* os) {
     *os << room.name;
 }
 
-QString resourcePath(const char* language, const char* name) {
-    return u":/lang/%1/%2"_s.arg(QLatin1StringView(language), QLatin1StringView(name));
+// The scales the pictures are drawn at: 1x, and 2x for screens of device pixel ratio 2.
+const int kScales[] = {1, 2};
+
+QString resourcePath(const char* language, const char* name, int scale = 1) {
+    const QString path = u":/lang/%1/%2"_s.arg(QLatin1StringView(language), QLatin1StringView(name));
+    return scale == 1 ? path : u"%1@%2x"_s.arg(path).arg(scale);
+}
+
+QRect scaled(const QRect& rect, int scale) {
+    return QRect(rect.topLeft() * scale, rect.size() * scale);
 }
 
 int distance(QRgb a, QRgb b) {
@@ -183,15 +193,17 @@ std::string text(const QString& s) {
     return s.toStdString();
 }
 
-class LanguagePicture : public testing::TestWithParam<std::tuple<const char*, Room>> {
+class LanguagePicture : public testing::TestWithParam<std::tuple<const char*, Room, int>> {
 protected:
     void SetUp() override {
-        const auto& [language, room] = GetParam();
+        const auto& [language, room, scale] = GetParam();
         ASSERT_TRUE(g_registered.contains(QLatin1StringView(language)))
             << "Res" << language << ".rcc could not be registered from " << text(g_languageDir);
-        path = resourcePath(language, room.name);
+        path = resourcePath(language, room.name, scale);
+        s = scale;
     }
     QString path;
+    int s = 1; // the scale: every size and place of the room is s times as large
 };
 
 TEST_P(LanguagePicture, IsPresentAsRgbPngOfItsRoomsSize) {
@@ -207,12 +219,12 @@ TEST_P(LanguagePicture, IsPresentAsRgbPngOfItsRoomsSize) {
 
     const QImage image = QImage::fromData(png);
     ASSERT_FALSE(image.isNull()) << text(path) << " does not decode";
-    EXPECT_EQ(image.width(), room.width);
+    EXPECT_EQ(image.width(), room.width * s);
     if (room.heightUpTo) {
-        EXPECT_LE(image.height(), room.height);
-        EXPECT_GE(image.height(), room.height / 2);
+        EXPECT_LE(image.height(), room.height * s);
+        EXPECT_GE(image.height(), room.height * s / 2);
     } else {
-        EXPECT_EQ(image.height(), room.height);
+        EXPECT_EQ(image.height(), room.height * s);
     }
     EXPECT_EQ(backgroundOf(image), room.background)
         << "the bottom-left pixel is the colour the program makes transparent";
@@ -222,19 +234,21 @@ TEST_P(LanguagePicture, HoldsWordsAndKeepsThemOffItsEdges) {
     const Room& room = std::get<1>(GetParam());
     const QImage image(path);
     ASSERT_FALSE(image.isNull()) << text(path);
-    EXPECT_GT(inkIn(image, image.rect()), 20) << "the picture is blank";
+    EXPECT_GT(inkIn(image, image.rect()), 20 * s * s) << "the picture is blank";
     if (room.kind == Kind::ButtonFace)
         return; // a button face is drawn to its edges; its border is checked below
     const int w = image.width();
     const int h = image.height();
-    EXPECT_EQ(anythingIn(image, QRect(0, 0, w, kEdge)), 0) << "top rows";
-    EXPECT_EQ(anythingIn(image, QRect(0, h - kEdge, w, kEdge)), 0) << "bottom rows";
-    EXPECT_EQ(anythingIn(image, QRect(0, 0, kEdge, h)), 0) << "left columns";
-    EXPECT_EQ(anythingIn(image, QRect(w - kEdge, 0, kEdge, h)), 0) << "right columns";
+    const int edge = kEdge * s;
+    EXPECT_EQ(anythingIn(image, QRect(0, 0, w, edge)), 0) << "top rows";
+    EXPECT_EQ(anythingIn(image, QRect(0, h - edge, w, edge)), 0) << "bottom rows";
+    EXPECT_EQ(anythingIn(image, QRect(0, 0, edge, h)), 0) << "left columns";
+    EXPECT_EQ(anythingIn(image, QRect(w - edge, 0, edge, h)), 0) << "right columns";
 }
 
-// A button face is a rounded box with a 1-pixel outline; its words keep off the outline: the rows and
-// columns just inside it, away from the rounded corners, hold the face's fill colour only.
+// A button face is a rounded box with a 1-pixel outline (2 pixels at 2x); its words keep off the
+// outline: the rows and columns just inside it, away from the rounded corners, hold the face's fill
+// colour only.
 TEST_P(LanguagePicture, ButtonWordsKeepOffTheOutline) {
     const Room& room = std::get<1>(GetParam());
     if (room.kind != Kind::ButtonFace)
@@ -243,13 +257,14 @@ TEST_P(LanguagePicture, ButtonWordsKeepOffTheOutline) {
     ASSERT_FALSE(image.isNull()) << text(path);
     const int w = image.width();
     const int h = image.height();
-    const int corner = 8; // clear of the largest corner radius (6) and its antialiasing
-    const QRgb fill = image.pixel(1, h / 2);
+    const int corner = 8 * s; // clear of the largest corner radius (6) and its antialiasing
+    const int edge = kEdge * s;
+    const QRgb fill = image.pixel(s, h / 2);
     const QRect inside[] = {
-        QRect(corner, 1, w - 2 * corner, kEdge),             // below the top outline
-        QRect(corner, h - 1 - kEdge, w - 2 * corner, kEdge), // above the bottom outline
-        QRect(1, corner, kEdge, h - 2 * corner),             // right of the left outline
-        QRect(w - 1 - kEdge, corner, kEdge, h - 2 * corner), // left of the right outline
+        QRect(corner, s, w - 2 * corner, edge),            // below the top outline
+        QRect(corner, h - s - edge, w - 2 * corner, edge), // above the bottom outline
+        QRect(s, corner, edge, h - 2 * corner),            // right of the left outline
+        QRect(w - s - edge, corner, edge, h - 2 * corner), // left of the right outline
     };
     for (const QRect& band : inside)
         for (int y = band.top(); y <= band.bottom(); ++y)
@@ -257,12 +272,45 @@ TEST_P(LanguagePicture, ButtonWordsKeepOffTheOutline) {
                 ASSERT_EQ(image.pixel(x, y), fill) << "ink at " << x << "," << y << " inside the outline";
 }
 
-std::string pictureTestName(const testing::TestParamInfo<std::tuple<const char*, Room>>& info) {
-    return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+// The 2x picture is drawn at 2x, not enlarged from the 1x one: it differs from the 1x picture enlarged
+// by repeating each pixel (or by smoothing it) wherever an edge of a letter or a line runs; every edge of
+// the 1x picture makes two or more pixels of difference. (That both show the same words in the same
+// lines holds by construction: the renderer lays each text out once and draws it at both scales.)
+TEST_P(LanguagePicture, TwiceIsDrawnAtTwiceNotEnlarged) {
+    const auto& [language, room, scale] = GetParam();
+    if (scale == 1)
+        GTEST_SKIP() << "the 1x picture itself";
+    const QImage single = QImage(resourcePath(language, room.name)).convertToFormat(QImage::Format_RGB32);
+    const QImage twice = QImage(path).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(single.isNull());
+    ASSERT_EQ(twice.size(), single.size() * 2);
+
+    int edges = 0; // pixels of the 1x picture that differ clearly from their right neighbour
+    for (int y = 0; y < single.height(); ++y)
+        for (int x = 0; x + 1 < single.width(); ++x)
+            edges += distance(single.pixel(x, y), single.pixel(x + 1, y)) > 48 ? 1 : 0;
+    ASSERT_GT(edges, 0);
+    const auto differing = [&twice](const QImage& other) {
+        int count = 0;
+        for (int y = 0; y < twice.height(); ++y)
+            for (int x = 0; x < twice.width(); ++x)
+                count += distance(twice.pixel(x, y), other.pixel(x, y)) > 48 ? 1 : 0;
+        return count;
+    };
+    const QImage repeated = single.scaled(twice.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage smoothed = single.scaled(twice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_GT(differing(repeated), edges) << "the 2x picture is the 1x one with its pixels repeated";
+    EXPECT_GT(differing(smoothed), edges) << "the 2x picture is the 1x one enlarged";
+}
+
+std::string pictureTestName(const testing::TestParamInfo<std::tuple<const char*, Room, int>>& info) {
+    return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name + "_" +
+           std::to_string(std::get<2>(info.param)) + "x";
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, LanguagePicture,
-                         testing::Combine(testing::ValuesIn(LanguageCodes()), testing::ValuesIn(kRooms)),
+                         testing::Combine(testing::ValuesIn(LanguageCodes()), testing::ValuesIn(kRooms),
+                                          testing::ValuesIn(kScales)),
                          pictureTestName);
 
 // ---------------------------------------------------------------------------------------------------
@@ -283,12 +331,12 @@ void PrintTo(const FacePair& pair, std::ostream* os) {
     *os << pair.normal << "/" << pair.over;
 }
 
-class ButtonFaces : public testing::TestWithParam<std::tuple<const char*, FacePair>> {};
+class ButtonFaces : public testing::TestWithParam<std::tuple<const char*, FacePair, int>> {};
 
 TEST_P(ButtonFaces, OverFaceDiffersVisiblyFromNormalFace) {
-    const auto& [language, pair] = GetParam();
-    const QImage normal(resourcePath(language, pair.normal));
-    const QImage over(resourcePath(language, pair.over));
+    const auto& [language, pair, scale] = GetParam();
+    const QImage normal(resourcePath(language, pair.normal, scale));
+    const QImage over(resourcePath(language, pair.over, scale));
     ASSERT_FALSE(normal.isNull());
     ASSERT_FALSE(over.isNull());
     ASSERT_EQ(normal.size(), over.size());
@@ -302,13 +350,14 @@ TEST_P(ButtonFaces, OverFaceDiffersVisiblyFromNormalFace) {
     EXPECT_EQ(backgroundOf(normal), backgroundOf(over)) << "both faces stand on the same background";
 }
 
-std::string faceTestName(const testing::TestParamInfo<std::tuple<const char*, FacePair>>& info) {
-    return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).normal;
+std::string faceTestName(const testing::TestParamInfo<std::tuple<const char*, FacePair, int>>& info) {
+    return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).normal + "_" +
+           std::to_string(std::get<2>(info.param)) + "x";
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, ButtonFaces,
-                         testing::Combine(testing::ValuesIn(LanguageCodes()),
-                                          testing::ValuesIn(kButtonFaces)),
+                         testing::Combine(testing::ValuesIn(LanguageCodes()), testing::ValuesIn(kButtonFaces),
+                                          testing::ValuesIn(kScales)),
                          faceTestName);
 
 // ---------------------------------------------------------------------------------------------------
@@ -429,27 +478,28 @@ void PrintTo(const Area& area, std::ostream* os) {
     *os << area.picture << " " << area.what;
 }
 
-class ControlAreas : public testing::TestWithParam<std::tuple<const char*, Area>> {};
+class ControlAreas : public testing::TestWithParam<std::tuple<const char*, Area, int>> {};
 
 TEST_P(ControlAreas, WordsStandBesideTheControls) {
-    const auto& [language, area] = GetParam();
-    const QImage image(resourcePath(language, area.picture));
+    const auto& [language, area, scale] = GetParam();
+    const QImage image(resourcePath(language, area.picture, scale));
+    const QRect rect = scaled(area.rect, scale);
     ASSERT_FALSE(image.isNull()) << area.picture;
-    ASSERT_TRUE(image.rect().contains(area.rect)) << area.picture << ": area outside the picture";
+    ASSERT_TRUE(image.rect().contains(rect)) << area.picture << ": area outside the picture";
     if (area.expect == Expect::Ink)
-        EXPECT_GE(inkIn(image, area.rect), 8) << area.picture << ": no words in the " << area.what;
+        EXPECT_GE(inkIn(image, rect), 8 * scale * scale) << area.picture << ": no words in the " << area.what;
     else
-        EXPECT_EQ(anythingIn(image, area.rect), 0)
-            << area.picture << ": something drawn in the " << area.what;
+        EXPECT_EQ(anythingIn(image, rect), 0) << area.picture << ": something drawn in the " << area.what;
 }
 
-std::string areaTestName(const testing::TestParamInfo<std::tuple<const char*, Area>>& info) {
+std::string areaTestName(const testing::TestParamInfo<std::tuple<const char*, Area, int>>& info) {
     const Area& area = std::get<1>(info.param);
     return std::string(std::get<0>(info.param)) + "_" + area.picture + "_" + std::to_string(info.index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, ControlAreas,
-                         testing::Combine(testing::ValuesIn(LanguageCodes()), testing::ValuesIn(kAreas)),
+                         testing::Combine(testing::ValuesIn(LanguageCodes()), testing::ValuesIn(kAreas),
+                                          testing::ValuesIn(kScales)),
                          areaTestName);
 
 // A picture that stays shown when a panel is laid over it: whatever the panel leaves uncovered must hold
@@ -471,14 +521,15 @@ void PrintTo(const Covered& covered, std::ostream* os) {
     *os << covered.picture << " under " << covered.panel;
 }
 
-class CoveredPictures : public testing::TestWithParam<std::tuple<const char*, Covered>> {};
+class CoveredPictures : public testing::TestWithParam<std::tuple<const char*, Covered, int>> {};
 
 TEST_P(CoveredPictures, InkLiesOnlyWhereThePanelCoversIt) {
-    const auto& [language, covered] = GetParam();
-    const QImage image(resourcePath(language, covered.picture));
+    const auto& [language, covered, scale] = GetParam();
+    const QImage image(resourcePath(language, covered.picture, scale));
     ASSERT_FALSE(image.isNull()) << covered.picture;
-    const QRect hidden = covered.panelPlace.translated(-covered.place).intersected(image.rect());
-    EXPECT_GT(inkIn(image, hidden), 20) << covered.picture << ": no words under the panel";
+    const QRect hidden =
+        scaled(covered.panelPlace.translated(-covered.place), scale).intersected(image.rect());
+    EXPECT_GT(inkIn(image, hidden), 20 * scale * scale) << covered.picture << ": no words under the panel";
     const QRgb background = backgroundOf(image);
     int outside = 0;
     QPoint first;
@@ -495,10 +546,12 @@ TEST_P(CoveredPictures, InkLiesOnlyWhereThePanelCoversIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalog, CoveredPictures,
-                         testing::Combine(testing::ValuesIn(LanguageCodes()), testing::ValuesIn(kCovered)),
+                         testing::Combine(testing::ValuesIn(LanguageCodes()), testing::ValuesIn(kCovered),
+                                          testing::ValuesIn(kScales)),
                          [](const auto& param) {
                              return std::string(std::get<0>(param.param)) + "_" +
-                                    std::get<1>(param.param).picture;
+                                    std::get<1>(param.param).picture + "_" +
+                                    std::to_string(std::get<2>(param.param)) + "x";
                          });
 
 // The error forms of the key rules are in error red, their normal forms are not.
@@ -518,11 +571,11 @@ void PrintTo(const RuleColour& rule, std::ostream* os) {
     *os << rule.picture;
 }
 
-class KeyRules : public testing::TestWithParam<std::tuple<const char*, RuleColour>> {};
+class KeyRules : public testing::TestWithParam<std::tuple<const char*, RuleColour, int>> {};
 
 TEST_P(KeyRules, ErrorFormsAreInErrorRed) {
-    const auto& [language, rule] = GetParam();
-    const QImage image(resourcePath(language, rule.picture));
+    const auto& [language, rule, scale] = GetParam();
+    const QImage image(resourcePath(language, rule.picture, scale));
     ASSERT_FALSE(image.isNull()) << rule.picture;
     // The pixel of fullest ink carries the text colour.
     const QRgb background = backgroundOf(image);
@@ -537,11 +590,42 @@ TEST_P(KeyRules, ErrorFormsAreInErrorRed) {
         EXPECT_GT(distance(strongest, kErrorRed), 120) << rule.picture;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Catalog, KeyRules, testing::Combine(testing::ValuesIn(LanguageCodes()), testing::ValuesIn(kRuleColours)),
-    [](const auto& param) {
-        return std::string(std::get<0>(param.param)) + "_" + std::get<1>(param.param).picture;
-    });
+INSTANTIATE_TEST_SUITE_P(Catalog, KeyRules,
+                         testing::Combine(testing::ValuesIn(LanguageCodes()), testing::ValuesIn(kRuleColours),
+                                          testing::ValuesIn(kScales)),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param)) + "_" +
+                                    std::get<1>(param.param).picture + "_" +
+                                    std::to_string(std::get<2>(param.param)) + "x";
+                         });
+
+// What a screen reader says, packed beside the pictures (texts.json): every picture has a name in its
+// language, a button's without the arrows that only point the way, and the texts that name no picture
+// but the program's own controls (the failure crosses, the close cross, the error mark) are there.
+class SpokenTexts : public testing::TestWithParam<const char*> {};
+
+TEST_P(SpokenTexts, EveryPictureHasANameAndTheSpokenOnlyTextsAreThere) {
+    const char* language = GetParam();
+    QFile file(u":/lang/%1/texts.json"_s.arg(QLatin1StringView(language)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "Res" << language << ".rcc holds no texts.json";
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << text(error.errorString());
+    const QJsonObject pictures = root.value("pictures"_L1).toObject();
+    for (const Room& room : kRooms) {
+        const QString name =
+            pictures.value(QLatin1StringView(room.name)).toObject().value("name"_L1).toString();
+        EXPECT_FALSE(name.trimmed().isEmpty()) << room.name << " has no name";
+        EXPECT_FALSE(name.contains(u'\u2039') || name.contains(u'\u203A')) << room.name << ": " << text(name);
+    }
+    const QJsonObject texts = root.value("texts"_L1).toObject();
+    for (const char* key :
+         {"SPOKEN.ispCross", "SPOKEN.wanCross", "SPOKEN.lanCross", "SPOKEN.close", "SPOKEN.wrongEntry"})
+        EXPECT_FALSE(texts.value(QLatin1StringView(key)).toString().trimmed().isEmpty()) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalog, SpokenTexts, testing::ValuesIn(LanguageCodes()),
+                         [](const auto& param) { return std::string(param.param); });
 
 // ---------------------------------------------------------------------------------------------------
 // The catalogues, one per row of the language table: each holds the texts of every key of the English
@@ -637,6 +721,8 @@ struct RendererCase {
     bool succeeds;
     const char* errorMentions;       // besides the picture name
     const char* languageFamily = ""; // given as --language-family, as the render build gives a row's font
+    const char* speak = "";          // the text's "speak" in the layout, when given
+    const char* spokenName = "";     // then the picture's name in texts.json
 };
 
 const RendererCase kRendererCases[] = {
@@ -656,6 +742,11 @@ const RendererCase kRendererCases[] = {
      "", "Noto Sans CJK SC"},
     {"WithoutTheLanguageFamilyTheTextFindsNoFont", R"({"_language": "Test", "T": "\u4e2d\u6587"})",
      "[2, 2, 56, 20]", false, "U+4E2D"},
+    // The words a screen reader says for the picture: a button's arrow is left out.
+    {"ASpokenNameLeavesOutTheArrows", R"({"_language": "Test", "T": "Go \u203a"})", "[2, 2, 56, 20]", true,
+     "", "", "name", "Go"},
+    {"AnUnknownWayOfSpeakingIsRefused", R"({"_language": "Test", "T": "Fits"})", "[2, 2, 56, 20]", false,
+     "speak", "", "shout"},
 };
 
 void PrintTo(const RendererCase& c, std::ostream* os) {
@@ -668,11 +759,13 @@ TEST_P(Renderer, RendersOrRefusesNamingThePicture) {
     const RendererCase& c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const QString speak =
+        c.speak[0] == '\0' ? QString() : u", \"speak\": \"%1\""_s.arg(QLatin1StringView(c.speak));
     const QString layout = uR"({
              "styles": {"s": {"family": "Liberation Sans", "size": 13, "minSize": 11, "color": "#333333"}},
              "pictures": {"TINY": {"size": [60, 24], "background": "#ffffff",
-               "elements": [{"type": "text", "rect": %1, "key": "T", "style": "s"}]}}})"_s.arg(
-        QLatin1StringView(c.boxRect));
+               "elements": [{"type": "text", "rect": %1, "key": "T", "style": "s"%2}]}}})"_s.arg(
+        QLatin1StringView(c.boxRect), speak);
     auto write = [&](const QString& name, const QByteArray& data) {
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -702,9 +795,20 @@ TEST_P(Renderer, RendersOrRefusesNamingThePicture) {
         ASSERT_TRUE(succeeded) << text(errors);
         const QImage image(dir.filePath(u"out/TINY.png"_s));
         EXPECT_EQ(image.size(), QSize(60, 24));
+        EXPECT_EQ(QImage(dir.filePath(u"out/TINY@2x.png"_s)).size(), QSize(120, 48));
         QFile qrc(dir.filePath(u"out/ResTest.qrc"_s));
         ASSERT_TRUE(qrc.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(qrc.readAll().contains(R"(<file alias="TINY">TINY.png</file>)"));
+        const QByteArray listed = qrc.readAll();
+        EXPECT_TRUE(listed.contains(R"(<file alias="TINY">TINY.png</file>)"));
+        EXPECT_TRUE(listed.contains(R"(<file alias="TINY@2x">TINY@2x.png</file>)"));
+        EXPECT_TRUE(listed.contains("<file>texts.json</file>"));
+        if (c.spokenName[0] != '\0') {
+            QFile spoken(dir.filePath(u"out/texts.json"_s));
+            ASSERT_TRUE(spoken.open(QIODevice::ReadOnly));
+            const QJsonObject pictures =
+                QJsonDocument::fromJson(spoken.readAll()).object().value("pictures"_L1).toObject();
+            EXPECT_EQ(text(pictures.value("TINY"_L1).toObject().value("name"_L1).toString()), c.spokenName);
+        }
     } else {
         EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << "the renderer crashed: " << text(errors);
         EXPECT_NE(tool.exitCode(), 0) << "the renderer accepted what it must refuse";

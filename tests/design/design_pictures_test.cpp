@@ -1,6 +1,7 @@
 // Checks the design pictures compiled into orvane_design_pictures: that a program linking the library
-// finds every one of them under ":/design/", in its size and format, and that the places other
-// pictures are laid over have the colours those pictures are drawn for.
+// finds every one of them under ":/design/", in its size and format, with its twin drawn at twice the
+// size (":/design/<name>@2x"), and that the places other pictures are laid over have the colours those
+// pictures are drawn for.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -119,6 +120,52 @@ TEST_P(DesignPicture, IsCompiledInWithItsSizeAndFormat) {
     EXPECT_EQ(image.height(), picture.height);
 }
 
+// The twin for screens of device pixel ratio 2: the same format at twice the size, read by Qt as a
+// picture of ratio 2, showing the same (its 2 x 2 blocks averaged come close to the picture) but drawn
+// at its own pixels, not enlarged by repeating them.
+TEST_P(DesignPicture, HasATwinDrawnAtTwiceTheSize) {
+    const Picture& picture = GetParam();
+    const QString twinPath = resourcePath(picture.name) + QStringLiteral("@2x");
+    QImageReader reader(twinPath);
+    EXPECT_EQ(reader.format().toStdString(), picture.format);
+    const QImage twin = reader.read().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(twin.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(twin.devicePixelRatio(), 2.0);
+    const QImage single = load(picture.name).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(twin.width(), 2 * picture.width);
+    ASSERT_EQ(twin.height(), 2 * picture.height);
+    ASSERT_EQ(single.size() * 2, twin.size());
+
+    long long total = 0;
+    int edges = 0;
+    for (int y = 0; y < single.height(); ++y) {
+        for (int x = 0; x < single.width(); ++x) {
+            int r = 0;
+            int g = 0;
+            int b = 0;
+            for (const QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1)}) {
+                const QRgb p = twin.pixel(2 * x + d.x(), 2 * y + d.y());
+                r += qRed(p);
+                g += qGreen(p);
+                b += qBlue(p);
+            }
+            total += distance(qRgb(r / 4, g / 4, b / 4), single.pixel(x, y));
+            edges +=
+                x + 1 < single.width() && distance(single.pixel(x, y), single.pixel(x + 1, y)) > 16 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(double(total) / (single.width() * single.height()), 12.0) << "the twin shows something else";
+
+    const QImage repeated = single.scaled(twin.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    int differing = 0;
+    for (int y = 0; y < twin.height(); ++y) {
+        for (int x = 0; x < twin.width(); ++x) {
+            differing += distance(twin.pixel(x, y), repeated.pixel(x, y)) > 16 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(differing, edges / 2) << "the twin is the picture with its pixels repeated";
+}
+
 INSTANTIATE_TEST_SUITE_P(All, DesignPicture, testing::ValuesIn(kPictures), nameOfPictureParam);
 
 TEST(InputErrorMark, IsA24BitBmpWithAnExactKeyColourAndADarkRedArrowPointingRight) {
@@ -144,6 +191,11 @@ TEST(InputErrorMark, IsA24BitBmpWithAnExactKeyColourAndADarkRedArrowPointingRigh
     };
     EXPECT_GT(redRows(7), redRows(3));
     EXPECT_GT(redRows(3), 0);
+
+    // The twin keeps the exact key colour at its bottom-left pixel, which the program leaves out.
+    const QImage twin(resourcePath("INPUTERRMARK") + QStringLiteral("@2x"));
+    ASSERT_EQ(twin.size(), QSize(24, 24));
+    EXPECT_EQ(twin.pixel(0, 23), kMarkKey) << describe(twin.pixel(0, 23));
 }
 
 const char* const kPageBackgrounds[] = {"InstallDeviceBG0IB", "InternetSettingBG0IB", "NetworkStatusBG0IB"};
