@@ -311,13 +311,15 @@ constexpr double CheckBeforeReadsMs = 1000 + 1200;
 constexpr double AddressReadMs = 1000;
 constexpr double AllAddressReadsMs = 15 * AddressReadMs;
 
-void PrintPath(const PathFigures& path, bool cpuGoal) {
+// `probeCpuPerSecond`: the stall probe's own processor time per second of wall time, taken off.
+void PrintPath(const PathFigures& path, bool cpuGoal, double probeCpuPerSecond) {
     if (!path.reached) {
         std::printf("%-34s  not reached\n", path.name);
         return;
     }
     const double ratio = path.wallMs / path.floorMs;
-    const double cpu = path.cpuSeconds * 1000.0 / path.wallMs * 100.0;
+    const double wizardCpuSeconds = std::max(0.0, path.cpuSeconds - probeCpuPerSecond * path.wallMs / 1000.0);
+    const double cpu = wizardCpuSeconds * 1000.0 / path.wallMs * 100.0;
     std::printf("%-34s %9.0f %9.0f %7.3f %-6s %7.2f %-6s %6lld %-6s\n", path.name, path.wallMs, path.floorMs,
                 ratio, ratio <= 1.02 ? "ok" : "OVER", cpu, !cpuGoal ? "" : (cpu <= 0.5 ? "ok" : "OVER"),
                 static_cast<long long>(path.longestStallMs), path.longestStallMs <= 50 ? "ok" : "OVER");
@@ -362,8 +364,11 @@ int RunJourney(int argc, char** argv) {
     const auto walkToStepFive = [&](int security) {
         Click(form.InternetSettingNextBtnIB); // Dynamic IP, as the router detected: to step 4
         if (security != 0) {
-            form.WLANSecurityCB->setCurrentIndex(security);
-            form.WLANSecurityCBSelect();
+            // Picked with the keyboard, as a user does: each Down is one entry further.
+            form.WLANSecurityCB->setFocus();
+            for (int entry = form.WLANSecurityCB->currentIndex(); entry < security; ++entry) {
+                QTest::keyClick(form.WLANSecurityCB, Qt::Key_Down);
+            }
             Type(form.WLANKeyEB, QStringLiteral("a long passphrase"));
         }
         Click(form.InternetSettingNextBtnIB);
@@ -424,6 +429,14 @@ int RunJourney(int argc, char** argv) {
         clock.Check();
     }
 
+    // The stall probe's own ticks cost processor time too: measured on the idle window, then taken off
+    // each path's figure.
+    constexpr double IdleMs = 3000;
+    probe.Restart();
+    const double idleStartCpu = ProcessCpuSeconds();
+    QTest::qWait(static_cast<int>(IdleMs));
+    const double probeCpuPerSecond = (ProcessCpuSeconds() - idleStartCpu) / (IdleMs / 1000.0);
+
     std::printf(
         "The wizard's paths in the simulated home network (milliseconds; floor: the fixed waits and the\n"
         "network's own times of this run: adapter read %.1f, discovery %.1f, echoes router %.2f,\n"
@@ -432,13 +445,15 @@ int RunJourney(int argc, char** argv) {
         network.gatewayEchoMs);
     std::printf("%-34s %9s %9s %7s %-6s %7s %-6s %6s\n", "path", "wall", "floor", "ratio", "<=1.02", "cpu %",
                 "<=0.5", "stall");
-    PrintPath(detection, false);
-    PrintPath(apply, true);
-    PrintPath(check, false);
-    PrintPath(applyWpa, true);
-    PrintPath(noGateway, false);
-    std::printf("(cpu %%: processor time over wall time, of one core; stall: the longest time the window's\n"
-                "event loop did not run, goal <= 50 ms)\n\n");
+    PrintPath(detection, false, probeCpuPerSecond);
+    PrintPath(apply, true, probeCpuPerSecond);
+    PrintPath(check, false, probeCpuPerSecond);
+    PrintPath(applyWpa, true, probeCpuPerSecond);
+    PrintPath(noGateway, false, probeCpuPerSecond);
+    std::printf("(cpu %%: processor time over wall time, of one core, less the stall probe's own %.2f %%\n"
+                "measured on the idle window; stall: the longest time the window's event loop did not run,\n"
+                "goal <= 50 ms)\n\n",
+                probeCpuPerSecond * 100.0);
 
     // Start-up and memory, each program started afresh several times, alternating.
     const QString self = QCoreApplication::applicationFilePath();

@@ -14,15 +14,8 @@ constexpr qsizetype ServerLimit = 128;
 constexpr int PptpKind = 4;
 constexpr int L2tpKind = 5;
 
-enum class EntryKind { Pppoe, Pptp, L2tp };
-
-// What the wizard takes from one dial-up or VPN profile.
-struct Entry {
-    EntryKind Kind = EntryKind::Pppoe;
-    std::string UserName;
-    // The PPPoE service name, or the VPN server.
-    std::string ServiceOrServer;
-};
+using EntryKind = CMyRas::EntryKind;
+using Entry = CMyRas::Entry;
 
 bool SameText(const QString& text, QLatin1StringView expected) {
     return text.compare(expected, Qt::CaseInsensitive) == 0;
@@ -84,20 +77,14 @@ std::optional<Entry> ReadEntry(const ConnectionSettings& settings) {
     return Entry{*kind, std::move(*user), std::move(*server)};
 }
 
-// The first loaded entry of the kind, read afresh; an entry that cannot be read is passed over.
-std::optional<Entry> FirstEntry(const std::vector<std::string>& paths, EntryKind kind) {
-    if (paths.empty()) {
-        return std::nullopt;
-    }
-    NetworkManager networkManager;
-    for (const std::string& path : paths) {
-        const auto settings = networkManager.GetSettings(FromSystemText(path));
-        const auto entry = settings ? ReadEntry(*settings) : std::nullopt;
-        if (entry && entry->Kind == kind) {
-            return entry;
+// The first loaded entry of the kind.
+const Entry* FirstEntry(const std::vector<Entry>& entries, EntryKind kind) {
+    for (const Entry& entry : entries) {
+        if (entry.Kind == kind) {
+            return &entry;
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 std::optional<EntryKind> VpnKind(int kind) {
@@ -113,19 +100,19 @@ std::optional<EntryKind> VpnKind(int kind) {
 
 // The one look-up of the phonebook: the user name and, when asked for, the service name or server of
 // the first entry of the kind. Both are emptied first.
-bool FindEntry(const std::vector<std::string>& paths, EntryKind kind, std::string& userName,
+bool FindEntry(const std::vector<Entry>& entries, EntryKind kind, std::string& userName,
                std::string* serviceOrServer) {
     userName.clear();
     if (serviceOrServer != nullptr) {
         serviceOrServer->clear();
     }
-    auto entry = FirstEntry(paths, kind);
-    if (!entry) {
+    const Entry* entry = FirstEntry(entries, kind);
+    if (entry == nullptr) {
         return false;
     }
-    userName = std::move(entry->UserName);
+    userName = entry->UserName;
     if (serviceOrServer != nullptr) {
-        *serviceOrServer = std::move(entry->ServiceOrServer);
+        *serviceOrServer = entry->ServiceOrServer;
     }
     return true;
 }
@@ -136,37 +123,44 @@ bool CMyRas::LoadEntryNames() {
     NetworkManager networkManager;
     const auto connections = networkManager.ListConnections();
     if (!connections) {
+        // Nothing loaded this time: the look-ups find nothing, as before the first load.
+        entries_.clear();
         return false;
     }
-    std::vector<std::string> paths;
+    std::vector<Entry> entries;
+    std::size_t profiles = 0;
     for (const QString& connection : *connections) {
-        if (paths.size() == MaxEntries) {
+        if (profiles == MaxEntries) {
             break;
         }
         const auto settings = networkManager.GetSettings(connection);
-        if (settings && KindOf(*settings)) {
-            paths.push_back(ToSystemText(connection));
+        if (!settings || !KindOf(*settings)) {
+            continue;
+        }
+        ++profiles;
+        if (auto entry = ReadEntry(*settings)) {
+            entries.push_back(std::move(*entry));
         }
     }
-    entryPaths_ = std::move(paths);
-    return !entryPaths_.empty();
+    entries_ = std::move(entries);
+    return profiles > 0;
 }
 
 bool CMyRas::FindPppoeEntry(std::string& userName, std::string& serviceName) {
-    return FindEntry(entryPaths_, EntryKind::Pppoe, userName, &serviceName);
+    return FindEntry(entries_, EntryKind::Pppoe, userName, &serviceName);
 }
 
 bool CMyRas::HasVpnEntry(int kind) {
     const auto entryKind = VpnKind(kind);
-    return entryKind && FirstEntry(entryPaths_, *entryKind).has_value();
+    return entryKind && FirstEntry(entries_, *entryKind) != nullptr;
 }
 
 bool CMyRas::FindPptpEntry(std::string& userName) {
-    return FindEntry(entryPaths_, EntryKind::Pptp, userName, nullptr);
+    return FindEntry(entries_, EntryKind::Pptp, userName, nullptr);
 }
 
 bool CMyRas::FindL2tpEntry(std::string& userName, std::string& server) {
-    return FindEntry(entryPaths_, EntryKind::L2tp, userName, &server);
+    return FindEntry(entries_, EntryKind::L2tp, userName, &server);
 }
 
 CMyRas& Phonebook() {

@@ -6,21 +6,21 @@
 #include <QVariant>
 #include <optional>
 
-// One private connection to the system bus for the length of one operation. The bus address is read
-// afresh for each connection (DBUS_SYSTEM_BUS_ADDRESS, else the standard socket) and the connection is
-// closed with the object, so a bus that went away or was replaced is never reused. Every call has a
-// short time-out and never starts a service that is not running: a missing or stuck peer is a plain
-// failure, not a hang.
+// The program's connection to the system bus, one for the run. The bus address is read at each use
+// (DBUS_SYSTEM_BUS_ADDRESS, else the standard socket): when it differs from the connection's, or the
+// connection has been lost, a new one is made, so a bus that went away or was replaced is never
+// reused. Every call has a short time-out and never starts a service that is not running: a missing or
+// stuck peer is a plain failure, not a hang. On the window's thread a call waits with the event loop
+// running (platform/EventPumpingWait.h), so the window keeps painting while NetworkManager answers.
 class SystemBus {
 public:
     static constexpr int CallTimeoutMs = 2500;
 
     SystemBus();
-    ~SystemBus();
     SystemBus(const SystemBus&) = delete;
     SystemBus& operator=(const SystemBus&) = delete;
 
-    // The address this connection was made to.
+    // The address the connection is made to.
     static QString Address();
 
     bool Connected() const;
@@ -34,6 +34,5 @@ public:
                                      const QString& name);
 
 private:
-    QString name_;
     QDBusConnection connection_;
 };

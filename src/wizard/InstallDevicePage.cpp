@@ -1,5 +1,6 @@
 // Navigation of the Install Device page: the three cabling steps, the detection step and the hand-over
 // to the Internet Setting page.
+#include "app/PlatformProfile.h"
 #include "app/SessionState.h"
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
@@ -46,6 +47,9 @@ void TMainForm::RunInstallDeviceStep(int step) {
         ShowInstallDeviceStep(step);
         break;
     case 4:
+        // Whether the wizard can switch the adapter to DHCP itself is asked of the system when the
+        // detection starts, not before the window first shows (the answer can take a while).
+        ReadPlatformIntoSession();
         RunDeviceDetection();
         break;
     default:
@@ -96,4 +100,11 @@ void TMainForm::HandOverToInternetSetting() {
     InternetSettingPL->raise();
     Session().InternetSettingStep = 0;
     InternetSettingNextBtnIBClick();
+}
+
+void TMainForm::ReadPlatformIntoSession() {
+    const PlatformProfile platform = ReadPlatformProfile();
+    SessionState& session = Session();
+    session.IsNtFamily = platform.IsNtFamily;
+    session.IsVistaOrLater = platform.IsVistaOrLater;
 }

@@ -3,7 +3,6 @@
 
 #include "app/LanguageResources.h"
 #include "app/LanguageTable.h"
-#include "app/PlatformProfile.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
 #include "dialogs/ProxySettingDlg.h"
@@ -67,9 +66,9 @@ TMainForm::TMainForm(const QStringList& resourceFolders)
     session.NetworkStatusRetryCount = 0;
     session.ResourceLibrary.reset();
 
-    const PlatformProfile platform = ReadPlatformProfile();
-    session.IsNtFamily = platform.IsNtFamily;
-    session.IsVistaOrLater = platform.IsVistaOrLater;
+    // What the system allows is read when the detection starts (InstallDevicePage.cpp).
+    session.IsNtFamily = true;
+    session.IsVistaOrLater = false;
 
     session.ResourceLibrary = LanguageResources::Load(LanguageFileName(session.LanguageId), resourceFolders);
     if (!session.ResourceLibrary) {

@@ -280,6 +280,8 @@ private:
 
     // Page work of the navigation (one file per page).
     void RunInstallDeviceStep(int step);
+    // Reads what the system allows (IsNtFamily, IsVistaOrLater) into the session.
+    void ReadPlatformIntoSession();
     void ShowInstallDeviceStep(int step);
     void HideInstallDeviceStepControls();
     void HandOverToInternetSetting();

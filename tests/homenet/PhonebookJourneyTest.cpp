@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -62,10 +63,21 @@ TEST_P(UnrecognisedConnection, VpnProfilesSuggestTheType) {
     const VpnSuggestion& suggestion = GetParam();
     TMainForm& form = Form();
     suggestion.profiles(Profiles());
+    const QString settings = QStringLiteral("/org/freedesktop/NetworkManager/Settings");
+    const int listingsBefore = Profiles().CallCount(settings, QStringLiteral("ListConnections"));
+    const auto readsOf = [this, &settings](const char* profile) {
+        return Profiles().CallCount(settings + QLatin1StringView(profile), QStringLiteral("GetSettings"));
+    };
+    const std::array<int, 2> readsBefore{readsOf("/0"), readsOf("/1")};
     ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-mode unknown")}));
     EnterInternetSetting();
     EXPECT_EQ(Session().WanType, suggestion.wanType);
     EXPECT_TRUE((form.*suggestion.checked)->isChecked());
+    // The step read the profiles once: one listing and each profile's settings once, whatever it
+    // looked up in them.
+    EXPECT_EQ(Profiles().CallCount(settings, QStringLiteral("ListConnections")), listingsBefore + 1);
+    EXPECT_LE(readsOf("/0"), readsBefore[0] + 1);
+    EXPECT_LE(readsOf("/1"), readsBefore[1] + 1);
 
     Click(form.InternetSettingNextBtnIB);
     ASSERT_EQ(Session().InternetSettingStep, 2);

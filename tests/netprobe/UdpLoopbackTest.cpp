@@ -240,6 +240,37 @@ TEST(UdpClient, SendAndReceiveWithoutOpenFail) {
     EXPECT_FALSE(client.Receive());
 }
 
+// Counts the ticks of a timer of the calling thread: they only come while its event loop runs.
+class Ticks {
+public:
+    Ticks() {
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { ++count_; });
+        timer_.start(20);
+    }
+    int Count() const { return count_; }
+
+private:
+    QTimer timer_;
+    int count_ = 0;
+};
+
+// The wait for the router's answer keeps the event loop running, so the window keeps painting: an
+// answer sent by a timer during the wait is taken.
+TEST(UdpClient, WaitsWithTheEventLoopRunning) {
+    Peer router("127.0.0.1");
+    Peer answering("127.0.0.2");
+    CUDPClient client;
+    const QNetworkDatagram query = SendQuery(client, router);
+    ASSERT_TRUE(query.isValid());
+    Ticks ticks;
+    QTimer::singleShot(300, QCoreApplication::instance(), [&] {
+        answering.SendTo("QR", query.senderAddress(), static_cast<quint16>(query.senderPort()));
+    });
+    EXPECT_TRUE(client.Receive());
+    EXPECT_EQ(ReplySource(client), (Ipv4Bytes{127, 0, 0, 2}));
+    EXPECT_GE(ticks.Count(), 2);
+}
+
 TEST(UdpListener, HearsADatagramOnItsPort) {
     for (const char* interfaceName : {"", "lo"}) {
         const quint16 port = FreePort();
@@ -259,10 +290,13 @@ TEST(UdpListener, SilenceIsFalseAfterTwoSeconds) {
     QTimer::singleShot(0, QCoreApplication::instance(), [&processed] { processed = true; });
     QElapsedTimer clock;
     clock.start();
+    Ticks ticks;
     EXPECT_FALSE(listener.Receive());
     EXPECT_GE(clock.elapsed(), 2000);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(processed);
+    // The event loop ran through the silence.
+    EXPECT_GE(ticks.Count(), 10);
 }
 
 TEST(UdpListener, SharesItsPortWithAnotherListenerThatAllowsIt) {

@@ -7,6 +7,7 @@
 #include "support/NetworkManagerMock.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -73,11 +74,18 @@ TEST(StuckNetworkManagerTest, CountsAsNotReachable) {
     ASSERT_TRUE(networkManager.Started()) << networkManager.Errors().toStdString();
     ASSERT_TRUE(networkManager.FreezeNetworkManager(true));
 
+    // The window's event loop keeps running through the wait: a timer of the window's thread ticks.
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&ticks] { ++ticks; });
+    tick.start(20);
+
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(NetworkManagerReachable());
     EXPECT_GE(clock.elapsed(), 2000);
     EXPECT_LT(clock.elapsed(), 20000); // hang guard
+    EXPECT_GE(ticks, 10);
 }
 
 // One wired device "eth7" as NetworkManager may present it.

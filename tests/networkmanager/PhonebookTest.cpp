@@ -206,7 +206,9 @@ TEST_F(LoadedPhonebookTest, LookUpsFailOnceNetworkManagerHasGone) {
     EXPECT_EQ(LookUpAll(phonebook, phonebook.LoadEntryNames()), LookUps{});
 }
 
-TEST_F(LoadedPhonebookTest, ADeletedProfileIsPassedOver) {
+// A step reads the profiles once: its look-ups answer from that reading, and a profile deleted
+// meanwhile is passed over from the next reading on.
+TEST_F(LoadedPhonebookTest, LookUpsAnswerFromTheLastLoad) {
     const QString later = networkManager.AddConnection(NetworkManagerMock::PppoeProfile(
         QStringLiteral("later"), QStringLiteral("dave"), QStringLiteral("ISP-D")));
     CMyRas phonebook;
@@ -216,6 +218,11 @@ TEST_F(LoadedPhonebookTest, ADeletedProfileIsPassedOver) {
 
     std::string user = "stale";
     std::string service = "stale";
+    EXPECT_TRUE(phonebook.FindPppoeEntry(user, service));
+    EXPECT_EQ(user, "alice");
+    EXPECT_EQ(service, "ISP-A");
+
+    ASSERT_TRUE(phonebook.LoadEntryNames());
     EXPECT_TRUE(phonebook.FindPppoeEntry(user, service));
     EXPECT_EQ(user, "dave");
     EXPECT_EQ(service, "ISP-D");
