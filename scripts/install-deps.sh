@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev curl clang libclang-rt-14-dev
   # the naming rule and the checks of .clang-tidy over src/ and tools/
   clang-tidy
+  # the Wi-Fi QR code of the closing page, and a QR decoder that reads it back in the tests
+  libqrencode-dev zbar-tools
   # a virtual display for running the wizard where no desktop is at hand
   xvfb xauth
   # the PC's network: rtnetlink (libnl), NetworkManager over D-Bus, file capabilities for the probes
