@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The package as a user gets it: installed into this machine with apt, the installed orvane-wizard run
+# from the PATH in a simulated home network through the detection (drive_wizard.sh, with the installed
+# orvane-routersim as the router), and purged again, leaving no file behind. Whatever happens, the
+# packages are purged at the end, with any package that apt added for them.
+# Needs root: without it the test is skipped, or fails when CI is set (../support/needs-root.sh).
+#
+# Usage: install_test.sh SOURCE_DIR PACKAGE_DIR HOMENET_SCRIPT SNAPSHOT_PROGRAM SCREEN_MATCH
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/../support/needs-root.sh"
+needs_root "installing a package and the simulated home network need root"
+. "$here/packages.sh"
+source_dir=${1:?the source folder}
+find_packages "$source_dir" "${2:?the package folder}"
+homenet=${3:?the home network script}
+snapshot=${4:?orvane-snapshot}
+match=${5:?package_screen_match}
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+apt_get() {
+    DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=600 "$@"
+}
+# Every package dpkg has in any state but "not installed".
+installed_packages() {
+    dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture}\n' | awk 'substr($1, 2, 1) != "n" {print $2}' | sort
+}
+# The files of the system that a package can leave behind, without the package manager's own
+# records and other programs' changing state.
+system_files() {
+    find /usr /etc /opt /srv /var/lib /var/lib/dpkg/info -xdev \
+        \( -path /var/lib/dpkg -o -path /var/lib/apt -o -path /var/lib/systemd -o -path /var/lib/PackageKit \
+           -o -path /var/lib/private -o -path /var/lib/postgresql -o -name __pycache__ \) -prune -o -print |
+        sort -u
+}
+
+for package in orvane-wizard orvane-routersim; do
+    if dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^.[^n]'; then
+        echo "$package is on this machine already; this test installs and purges it itself and leaves" \
+             "an installation it did not make alone" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d)
+chmod 755 "$work"
+installed_packages >"$work/packages-before"
+system_files >"$work/files-before"
+
+purged=
+purge() {
+    [ -z "$purged" ] || return 0
+    purged=1
+    dpkg -L orvane-wizard orvane-routersim >"$work/package-files" 2>/dev/null
+    # The packages, and whatever apt installed for them that was not there before (marked as installed
+    # automatically, so that a package someone installs meanwhile is left alone).
+    installed_packages >"$work/packages-during"
+    apt-mark showauto | sort >"$work/automatic"
+    local added
+    added=$(comm -13 "$work/packages-before" "$work/packages-during" |
+                while read -r package; do
+                    case $package in
+                    orvane-wizard:* | orvane-routersim:*) echo "$package" ;;
+                    *) grep -qx "${package%:*}" "$work/automatic" && echo "$package" ;;
+                    esac
+                done)
+    if [ -n "$added" ]; then
+        # shellcheck disable=SC2086
+        apt_get purge $added >"$work/purge.log" 2>&1 || { cat "$work/purge.log" >&2; fail "apt-get purge failed"; }
+    fi
+}
+trap 'purge; rm -rf "$work"' EXIT
+
+# --- install with apt, as a user would
+echo "--- apt-get install"
+if ! apt_get install --no-install-recommends "$wizard_deb" "$routersim_deb" >"$work/install.log" 2>&1; then
+    cat "$work/install.log" >&2
+    fail "apt-get install failed"
+    exit 1
+fi
+cat "$work/install.log"
+
+[ "$(command -v orvane-wizard)" = /usr/bin/orvane-wizard ] || fail "orvane-wizard on the PATH is $(command -v orvane-wizard)"
+[ "$(command -v orvane-routersim)" = /usr/bin/orvane-routersim ] || fail "orvane-routersim is not on the PATH"
+dpkg -L orvane-wizard >"$work/wizard-files"
+for file in /usr/bin/orvane-wizard /usr/share/applications/orvane-wizard.desktop \
+            /usr/share/metainfo/com.orvane.wizard.metainfo.xml /usr/share/man/man1/orvane-wizard.1.gz; do
+    grep -qx "$file" "$work/wizard-files" || fail "the package lacks $file"
+done
+# The language files: one per row of the language table.
+expected_rcc=$(/usr/bin/python3 -c 'import json, sys; print("\n".join(sorted("/usr/share/orvane-wizard/" + row["file"] for row in json.load(open(sys.argv[1]))["languages"])))' \
+                   "$source_dir/resources/languages.json")
+[ "$(grep '\.rcc$' "$work/wizard-files" | sort)" = "$expected_rcc" ] ||
+    fail "the package's language files are $(grep -c '\.rcc$' "$work/wizard-files"), not those of resources/languages.json"
+while read -r file; do
+    [ -f "$file" ] || fail "$file is not installed"
+done <<<"$expected_rcc"
+# Never set-user-ID or set-group-ID; the capabilities as the postinst sets them, or its warning.
+setid=$(dpkg -L orvane-wizard orvane-routersim | xargs -d '\n' find 2>/dev/null -maxdepth 0 ! -type d -perm /6000)
+[ -z "$setid" ] || fail "set-user-ID or set-group-ID files: $setid"
+capabilities=$(getcap /usr/bin/orvane-wizard)
+echo "getcap: $capabilities"
+expect_capabilities=
+if [ "$capabilities" = "/usr/bin/orvane-wizard cap_net_bind_service,cap_net_raw=ep" ]; then
+    expect_capabilities=1
+elif grep -q "could not be given the capabilities" "$work/install.log"; then
+    echo "this file system took no capabilities, and the postinst said so"
+else
+    fail "the postinst neither set the capabilities nor said why not"
+fi
+[ -z "$(getcap /usr/bin/orvane-routersim)" ] || fail "orvane-routersim has capabilities"
+
+# The postinst where setcap fails, and where it is missing: it says so, succeeds, and makes nothing
+# set-user-ID.
+mkdir -p "$work/failing-setcap" "$work/no-setcap"
+printf '#!/bin/sh\necho "Operation not supported" >&2\nexit 1\n' >"$work/failing-setcap/setcap"
+chmod +x "$work/failing-setcap/setcap"
+for case in failing-setcap no-setcap; do
+    path=$work/$case
+    [ "$case" = no-setcap ] || path=$path:$PATH
+    if ! PATH=$path /var/lib/dpkg/info/orvane-wizard.postinst configure >"$work/$case.out" 2>&1; then
+        fail "the postinst fails with $case: $(cat "$work/$case.out")"
+    fi
+    grep -q "could not be given the capabilities" "$work/$case.out" || fail "the postinst is silent with $case"
+    [ -z "$(find /usr/bin/orvane-wizard -perm /6000)" ] || fail "the postinst made the program set-user-ID"
+done
+cat "$work/failing-setcap.out"
+
+# --- the installed wizard in a simulated home network, through the detection
+echo "--- the installed wizard in the simulated home network"
+mkdir "$work/snapshots" "$work/drive"
+chmod 755 "$work/snapshots" "$work/drive"
+# The pictures of the steps to expect, rendered with the language file the package installed.
+QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$snapshot" --resources /usr/share/orvane-wizard \
+    --out "$work/snapshots" >"$work/snapshot.log" 2>&1 ||
+    { cat "$work/snapshot.log" >&2; fail "orvane-snapshot failed"; }
+if ! EXPECT_CAPABILITIES=$expect_capabilities bash "$homenet" run --routersim /usr/bin/orvane-routersim --dhcp \
+        --timeout 300 -- bash "$here/drive_wizard.sh" "$match" "$work/snapshots" "$work/drive"; then
+    fail "the installed wizard did not get through the detection"
+    if [ -f "$work/drive/last-window.png" ]; then
+        kept=$(mktemp --suffix=.png /tmp/orvane-package-test-window-XXXXXX)
+        cp "$work/drive/last-window.png" "$kept" && echo "the window's last picture: $kept" >&2
+    fi
+fi
+
+# --- purge, and nothing is left
+echo "--- apt-get purge"
+purge
+cat "$work/purge.log"
+for package in orvane-wizard orvane-routersim; do
+    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null)
+    [ -z "$status" ] || [ "${status:1:1}" = n ] || fail "$package is still known to dpkg ($status)"
+done
+grep -q /usr/bin/orvane-wizard "$work/package-files" || fail "dpkg -L did not list the package's files before the purge"
+while read -r file; do
+    [ -d "$file" ] && continue
+    [ ! -e "$file" ] && [ ! -L "$file" ] || fail "$file is left behind"
+done <"$work/package-files"
+ls /var/lib/dpkg/info/orvane-wizard.* /var/lib/dpkg/info/orvane-routersim.* 2>/dev/null && fail "dpkg's records of the packages are left"
+installed_packages >"$work/packages-after"
+diff -u "$work/packages-before" "$work/packages-after" || fail "the installed packages differ from before"
+system_files >"$work/files-after"
+diff -u "$work/files-before" "$work/files-after" || fail "the system's files differ from before"
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "installed, ran through the detection, and purged without a trace"
