@@ -10,11 +10,11 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$here/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd "$build" && ctest --output-on-failure --timeout 600 -j 2 -LE homenet)
+(cd "$build" && ctest --output-on-failure --timeout 600 -j 2 -LE 'homenet|package')
 
 # The tests in the simulated home network mostly wait on the router's fixed times, each in a network of
 # its own: many run side by side. Meanwhile the processor is nearly idle, so the naming rule's check and
-# the other builds run beside them.
+# the other builds run beside them, the Debian packages last (their tests come at the end).
 tsan=$here/build-tsan
 fuzz=$here/build-fuzz
 beside_log=$build/beside.log
@@ -23,10 +23,11 @@ beside_log=$build/beside.log
     "$here/scripts/tidy.sh" "$build" 2
     BUILD_TYPE=Debug "$here/scripts/build.sh" "$tsan" -DORVANE_TSAN=ON -DORVANE_WERROR=ON
     CXX=clang++ BUILD_TYPE=Debug "$here/scripts/build.sh" "$fuzz" -DORVANE_FUZZ=ON -DORVANE_WERROR=ON
+    "$here/scripts/package.sh" "$here/build-package"
 ) >"$beside_log" 2>&1 &
 beside=$!
 homenet_status=0
-(cd "$build" && ctest --output-on-failure --timeout 600 -j 8 -L homenet) || homenet_status=$?
+(cd "$build" && ctest --output-on-failure --timeout 600 -j 8 -L homenet -LE package) || homenet_status=$?
 beside_status=0
 wait "$beside" || beside_status=$?
 if [ "$beside_status" -ne 0 ]; then
@@ -42,3 +43,7 @@ grep -h '^tidy.sh:' "$beside_log"
 
 # The parsers of what the router and the network send, fuzzed for a short time.
 (cd "$fuzz" && ctest --output-on-failure --timeout 600 -j 2)
+
+# The Debian packages built beside the home-network tests (in build-package/, where the tests look
+# for them): lintian and the validators, then the package installed, run and purged.
+(cd "$build" && ctest --output-on-failure --timeout 900 -L package)
