@@ -33,6 +33,7 @@ void TMainForm::ApplySettings() {
     ShowPicture(InternetSettingP4Desc2IB, u"ISP4MSG2");
     LoadPicture(InternetSettingStepMsgIB, u"ISSTEP4MSG");
     StartProgressBar(InternetSetting100SB, InternetSettingPercentSB);
+    ForgetSentWireless();
     PumpDelay(BarPauseMs);
 
     // The texts that passed the input checks are the texts sent. A command that cannot be built
@@ -41,7 +42,11 @@ void TMainForm::ApplySettings() {
     barAt(fullWidth / 4);
     if (ok) {
         PumpDelay(BetweenCommandsMs);
-        ok = SendWirelessSettings(WirelessFormTexts());
+        const WirelessSettingsForm wireless = WirelessFormTexts();
+        ok = SendWirelessSettings(wireless);
+        if (ok) {
+            KeepSentWireless(wireless); // for the closing page's QR code
+        }
     }
     barAt(2 * (fullWidth / 4));
     if (ok) {

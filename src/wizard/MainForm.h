@@ -94,6 +94,10 @@ public:
     WanSettingsForm WanFormTexts() const;
     WirelessSettingsForm WirelessFormTexts() const;
 
+    // --- The wireless network the router took in this run (JoinCodeOnClosingPage.cpp): the closing
+    // page shows it as a QR code that phones scan to join it. Kept in memory only.
+    void KeepSentWireless(const WirelessSettingsForm& form);
+
     // --- Controls, named as in the window design.
     QWidget* InstallDevicePL = nullptr;
     QWidget* NetworkStatusPL = nullptr;
@@ -228,6 +232,9 @@ public:
     TPictureControl* NetworkStatusISPErrIB = nullptr;
     TPictureControl* NetworkStatusWANErrIB = nullptr;
     TPictureControl* NetworkStatusLANErrIB = nullptr;
+    // The closing page's QR code of the wireless network sent in this run, and its caption.
+    QLabel* NetworkStatusJoinCodeIB = nullptr;
+    TPictureControl* NetworkStatusJoinCaptionIB = nullptr;
 
 Q_SIGNALS:
     // The window was closed: the application ends.
@@ -290,6 +297,12 @@ private:
     void BackToInstallDevice();
     void ShowNetworkStatusSummary();
     void HideNetworkStatusCrosses();
+    // The QR code of the closing page (JoinCodeOnClosingPage.cpp): shown for the wireless network
+    // the router took in this run, if it did; hidden on every other step; forgotten when the
+    // settings are sent again.
+    void ShowJoinCode();
+    void HideJoinCode();
+    void ForgetSentWireless();
     void SetPageButtonsEnabled(Page page, bool enabled);
     void EnablePageButtonsByRule(Page page);
 
@@ -343,4 +356,9 @@ private:
 
     PageFaces installDeviceFaces_, internetSettingFaces_, networkStatusFaces_;
     FaceButton networkStatusFinish_;
+
+    // The text of the QR code of the wireless network the router took in this run (it holds the key),
+    // and the network's name; empty when none was taken.
+    std::string sentJoinText_;
+    QString sentWirelessName_;
 };

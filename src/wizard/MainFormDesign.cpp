@@ -310,6 +310,12 @@ void TMainForm::CreateNetworkStatusPage() {
     NetworkStatusISPErrIB = Picture(page, "NetworkStatusISPErrIB", {80, 290, 24, 24}, Hidden);
     NetworkStatusWANErrIB = Picture(page, "NetworkStatusWANErrIB", {169, 290, 24, 24}, Hidden);
     NetworkStatusLANErrIB = Picture(page, "NetworkStatusLANErrIB", {295, 290, 24, 24}, Hidden);
+    // The QR code of the wireless network and its caption, in the right-hand column below the step
+    // list; placed when the code is drawn.
+    NetworkStatusJoinCodeIB = new QLabel(page);
+    NetworkStatusJoinCodeIB->setObjectName(QStringLiteral("NetworkStatusJoinCodeIB"));
+    NetworkStatusJoinCodeIB->hide();
+    NetworkStatusJoinCaptionIB = Picture(page, "NetworkStatusJoinCaptionIB", {530, 318, 180, 64}, Hidden);
     for (TPictureControl* cross : {NetworkStatusISPErrIB, NetworkStatusWANErrIB, NetworkStatusLANErrIB}) {
         LoadDesignPicture(cross, u"ErrCross");
     }

@@ -13,6 +13,7 @@ void TMainForm::NetworkStatusNextBtnIBClick() {
     CloseMessageDialog();
     CloseProxyDialog();
     HideNetworkStatusCrosses();
+    HideJoinCode();
 
     StepFrame frame(*this, Page::NetworkStatus);
     NetworkStatusNextBtnIB->show();
@@ -35,6 +36,7 @@ void TMainForm::NetworkStatusBackBtnIBClick() {
     CloseMessageDialog();
     CloseProxyDialog();
     HideNetworkStatusCrosses();
+    HideJoinCode();
 
     StepFrame frame(*this, Page::NetworkStatus);
     // From step 1 or 2 this always holds; as an unsigned comparison a stray negative count leaves too.
@@ -63,6 +65,7 @@ void TMainForm::ShowNetworkStatusSummary() {
     ShowPicture(NetworkStatusStep2MsgIB, u"NSP2MSG");
     NetworkStatusStepMsgIB->hide();
     NetworkStatusNextBtnIB->hide();
+    ShowJoinCode();
 }
 
 void TMainForm::HideNetworkStatusCrosses() {

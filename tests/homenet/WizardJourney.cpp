@@ -105,7 +105,9 @@ void WizardJourney::WalkToStepFive(const SettingsChoice& choice) {
     }
     ASSERT_EQ(Session().InternetSettingStep, 4) << "the form's entries were refused";
 
-    testsupport::TypeInto(form.WLANSSIDEB, WirelessName);
+    testsupport::TypeInto(form.WLANSSIDEB, choice.wirelessName != nullptr
+                                               ? QString::fromUtf8(choice.wirelessName)
+                                               : WirelessName);
     if (choice.security != 0) {
         testsupport::PickEntry(form.WLANSecurityCB, choice.security);
         testsupport::TypeInto(form.WLANKeyEB, QString::fromUtf8(choice.key));

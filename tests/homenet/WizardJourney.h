@@ -21,14 +21,15 @@ namespace homenet {
 
 // What the user picks and types on the Internet Setting page: the connection type's choice on
 // step 1 (and for the other types on step 2), the entries of its form, the wireless security
-// (0 none, 1 WEP, 2 WPA-PSK) and its key. The wireless name is always
-// WizardJourney::WirelessName.
+// (0 none, 1 WEP, 2 WPA-PSK), its key and the wireless name (WizardJourney::WirelessName when not
+// given).
 struct SettingsChoice {
     TClickLabel* TMainForm::*typeChoice = nullptr;
     TClickLabel* TMainForm::*otherChoice = nullptr;
     std::vector<std::pair<QLineEdit * TMainForm::*, const char*>> entries;
     int security = 0;
     const char* key = "";
+    const char* wirelessName = nullptr;
 };
 
 // The wizard's real window inside pc of a home network that belongs to this test case alone: the

@@ -16,6 +16,7 @@
 #include "dialogs/ErrMsgForm.h"
 #include "dialogs/ErrorCodeTable.h"
 #include "dialogs/ProxySettingDlg.h"
+#include "router/RouterCommandText.h"
 #include "ui/MessageBox.h"
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
@@ -198,6 +199,12 @@ struct Snapshotter {
         Form.NetworkStatusWANErrIB->show();
         Form.NetworkStatusNextBtnIB->setEnabled(false);
         Save(&Form, QStringLiteral("network-status-1-failed"));
+        // A sample wireless network as the router would have taken it, for the closing page's QR code.
+        WirelessSettingsForm sample;
+        sample.WLANSSIDEB = "Home Network";
+        sample.SecurityIndex = 2; // WPA-PSK
+        sample.WLANKeyEB = "sample passphrase";
+        Form.KeepSentWireless(sample);
         Form.NetworkStatusNextBtnIBClick();
         Save(&Form, QStringLiteral("network-status-2-finished"));
     }
