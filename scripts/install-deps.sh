@@ -18,6 +18,9 @@ packages=(
   libqrencode-dev zbar-tools
   # a virtual display for running the wizard where no desktop is at hand
   xvfb xauth
+  # the wizard as a screen reader sees it in a test: the accessibility bus (AT-SPI) and its Python
+  # bindings, in a private D-Bus session (dbus-run-session, from dbus below)
+  at-spi2-core python3-pyatspi
   # the PC's network: rtnetlink (libnl), NetworkManager over D-Bus, file capabilities for the probes
   libnl-route-3-dev dbus libcap2-bin
   # the simulated home network of the tests and the demo: namespaces, a DHCP server, sysctl, and a

@@ -8,6 +8,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
+#include "ui/SpokenTexts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,6 +50,10 @@ TErrMsgForm::TErrMsgForm(QWidget* mainWindow) : TWizardDialog(mainWindow, QStrin
     InputEB->hide();
     // The edit box stands above the message picture, the OK button above all.
     InputEB->stackUnder(OKBBtn);
+    // Named by the caption beside it; the keyboard goes from it to the link, then to OK.
+    InputEB->setAccessibleName(SpokenText(u"ERRIDPWD.caption"));
+    setTabOrder(InputEB, RBMsgLbl);
+    setTabOrder(RBMsgLbl, OKBBtn);
 
     connect(OKBBtn, &QPushButton::clicked, this, Guarded([this](bool) { OKBBtnClick(); }));
     connect(RBMsgLbl, &TClickLabel::Clicked, this, Guarded([this] { RBMsgLblClick(); }));
@@ -60,6 +65,9 @@ void TErrMsgForm::CreateOwnControls() {
     RBMsgLbl->setGeometry(290, 106, 143, 18);
     RBMsgLbl->setAttribute(Qt::WA_TranslucentBackground);
     RBMsgLbl->setCursor(Qt::PointingHandCursor);
+    // A link of the message's words, also for the keyboard and a screen reader.
+    RBMsgLbl->setFocusPolicy(Qt::TabFocus);
+    RBMsgLbl->setAccessibleName(SpokenText(u"ERRIDPWD.link"));
     RBMsgLbl->hide();
 }
 
@@ -83,13 +91,15 @@ void TErrMsgForm::FormShow() {
     if (row == nullptr) {
         return; // a code without a row keeps the picture shown last
     }
-    LoadPicture(MsgIB, row->Picture);
+    LoadMessage(row->Picture);
     if (row->PasswordControls) {
         // Nothing typed earlier is kept.
         InputEB->clear();
         RBMsgLbl->show();
         InputEB->show();
         InputEB->setFocus();
+    } else {
+        OKBBtn->setFocus();
     }
 }
 
@@ -150,5 +160,6 @@ void TErrMsgForm::RBMsgLblClick() {
     session.ErrorCode = ForgottenPasswordCode;
     RBMsgLbl->hide();
     InputEB->hide();
-    LoadPicture(MsgIB, u"ERRIDRESET");
+    LoadMessage(u"ERRIDRESET");
+    OKBBtn->setFocus();
 }

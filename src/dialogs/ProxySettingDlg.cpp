@@ -4,6 +4,7 @@
 #include "app/SessionState.h"
 #include "ui/HandlerGuard.h"
 #include "ui/PictureCatalog.h"
+#include "ui/SpokenTexts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +33,7 @@ TProxySettingDlg::TProxySettingDlg(QWidget* mainWindow)
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(51, 51, 51));
     palette.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
     InputEB->setPalette(palette);
+    InputEB->setAccessibleName(SpokenText(u"ERRNSPROXY.caption"));
 
     connect(OKBBtn, &QPushButton::clicked, this, Guarded([this](bool) { OKBBtnClick(); }));
 }
@@ -51,9 +53,10 @@ void TProxySettingDlg::showEvent(QShowEvent* event) {
 
 void TProxySettingDlg::FormShow() {
     if (!messageLoaded_) {
-        LoadPicture(MsgIB, u"ERRNSPROXY");
+        LoadMessage(u"ERRNSPROXY");
         messageLoaded_ = true;
     }
+    OKBBtn->setFocus();
     const std::string& address = Session().ProxyAddress;
     const std::string_view shown =
         address.size() > Scheme.size() ? std::string_view(address).substr(Scheme.size()) : std::string_view();

@@ -3,6 +3,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
+#include "ui/SpokenTexts.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -44,6 +45,8 @@ void TWizardDialog::CreateControls() {
     CaptionXIB->SetDesignGeometry(476, 4, 18, 17);
     CaptionXIB->SetHandCursor(true);
     LoadDesignPicture(CaptionXIB, u"CaptionXIB");
+    CaptionXIB->SetPurpose(TPictureControl::Purpose::Button);
+    CaptionXIB->setAccessibleName(SpokenText(u"SPOKEN.close"));
 
     CreateOwnControls();
 
@@ -52,6 +55,7 @@ void TWizardDialog::CreateControls() {
     MsgIB->SetDesignGeometry(65, 24, 424, 73);
     MsgIB->SetAutoSize(true);
     MsgIB->SetTransparent(true);
+    MsgIB->SetPurpose(TPictureControl::Purpose::Words);
     MsgIB->setEnabled(false);
 
     OKBBtn = new QPushButton(QStringLiteral("&OK"), this);
@@ -59,6 +63,8 @@ void TWizardDialog::CreateControls() {
     OKBBtn->setGeometry(200, 155, 97, 28);
     OKBBtn->setFont(DialogFont(13, true));
     OKBBtn->setDefault(true);
+    // Tab goes from OK to the close cross; each dialog puts its own inputs before OK.
+    setTabOrder(OKBBtn, CaptionXIB);
 
     connect(CaptionXIB, &TPictureControl::Clicked, this, Guarded([this] { CaptionXIBClick(); }));
     connect(CaptionIB, &TPictureControl::MousePressed, this,
@@ -67,6 +73,13 @@ void TWizardDialog::CreateControls() {
             Guarded([this](QPoint, QPoint cursor) { CaptionIBMouseMove(cursor); }));
     connect(CaptionIB, &TPictureControl::MouseReleased, this,
             Guarded([this](Qt::MouseButton) { CaptionIBMouseUp(); }));
+}
+
+void TWizardDialog::LoadMessage(QStringView picture) {
+    LoadPicture(MsgIB, picture);
+    // A screen reader names the dialog by its message when it appears.
+    setAccessibleName(MsgIB->accessibleName());
+    setAccessibleDescription(MsgIB->accessibleDescription());
 }
 
 void TWizardDialog::CaptionXIBClick() {

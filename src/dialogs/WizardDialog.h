@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringView>
 
 class QPushButton;
 class TPictureControl;
@@ -23,6 +24,9 @@ public:
     bool Dragging = false;
     int DragX = 0;
     int DragY = 0;
+
+    // Loads the message picture and names the dialog by its words.
+    void LoadMessage(QStringView picture);
 
     void CaptionXIBClick();
     void CaptionIBMouseDown(QPoint cursor);

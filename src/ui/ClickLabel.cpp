@@ -1,8 +1,15 @@
 #include "ui/ClickLabel.h"
 
-#include <QMouseEvent>
+#include "ui/AccessibleControls.h"
+#include "ui/FocusMark.h"
 
-TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent) {}
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent) {
+    InstallAccessibleControls();
+}
 
 void TClickLabel::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
@@ -15,4 +22,35 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (click) {
         Q_EMIT Clicked();
     }
+}
+
+void TClickLabel::keyPressEvent(QKeyEvent* event) {
+    const bool press =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    const bool plain = (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) == Qt::NoModifier;
+    if (!hasFocus() || !press || !plain) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat()) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        Q_EMIT Clicked();
+    }
+}
+
+void TClickLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    QPainter painter(this);
+    PaintFocusMark(*this, painter);
+}
+
+void TClickLabel::focusInEvent(QFocusEvent* event) {
+    update();
+    QLabel::focusInEvent(event);
+}
+
+void TClickLabel::focusOutEvent(QFocusEvent* event) {
+    update();
+    QLabel::focusOutEvent(event);
 }

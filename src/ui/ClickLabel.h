@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A label that reports clicks; without text and with a transparent background it is a click area over
-// the words of a picture beneath it.
+// the words of a picture beneath it. Given Tab focus (setFocusPolicy), it is a link of those words
+// that the keyboard reaches, with the focus mark, and Enter or Space clicks it.
 class TClickLabel : public QLabel {
     Q_OBJECT
 public:
@@ -15,6 +16,10 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool pressed_ = false;

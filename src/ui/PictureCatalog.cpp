@@ -2,25 +2,25 @@
 
 #include "app/LanguageResources.h"
 #include "ui/PictureControl.h"
-
-#include <QImage>
+#include "ui/SpokenTexts.h"
 
 EResNotFound::EResNotFound(const std::string& name) : std::runtime_error("Resource " + name + " not found") {}
 
 namespace {
 
-QImage ReadPicture(QStringView root, QStringView name) {
-    QImage picture(QStringLiteral(":%1/%2").arg(root, name));
-    if (picture.isNull()) {
+void SetPictureOf(TPictureControl* control, QStringView root, QStringView name) {
+    if (!control->SetPictureResource(QStringLiteral(":%1/%2").arg(root, name))) {
         throw EResNotFound(name.toString().toStdString());
     }
-    return picture;
 }
 
 } // namespace
 
 void LoadPicture(TPictureControl* control, QStringView name) {
-    control->SetPicture(ReadPicture(LanguageResources::ResourceRoot, name));
+    SetPictureOf(control, LanguageResources::ResourceRoot, name);
+    // The picture's words, for a screen reader, in the language of the picture.
+    const SpokenPicture spoken = SpokenPictureText(name);
+    control->SetSpokenText(spoken.Name, spoken.Description);
 }
 
 void ShowPicture(TPictureControl* control, QStringView name, QWidget* panel) {
@@ -33,5 +33,5 @@ void ShowPicture(TPictureControl* control, QStringView name, QWidget* panel) {
 }
 
 void LoadDesignPicture(TPictureControl* control, QStringView name) {
-    control->SetPicture(ReadPicture(u"/design", name));
+    SetPictureOf(control, u"/design", name);
 }

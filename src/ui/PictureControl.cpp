@@ -1,18 +1,52 @@
 #include "ui/PictureControl.h"
 
+#include "ui/AccessibleControls.h"
+#include "ui/FocusMark.h"
+
 #include <QEvent>
+#include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+// Screens of a device pixel ratio above 1 get the pictures drawn at twice the size.
+constexpr qreal TwiceRatio = 2.0;
+
+QString TwinResource(const QString& resource) {
+    return resource + QStringLiteral("@2x");
+}
+
+// The colour of the bottom-left pixel is the colour key: those pixels are left out.
+QImage WithoutKeyColour(const QImage& picture) {
+    QImage keyed = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = keyed.pixel(0, keyed.height() - 1) | 0xff000000u;
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x) {
+            if ((line[x] | 0xff000000u) == key) {
+                line[x] = 0;
+            }
+        }
+    }
+    return keyed;
+}
+
+} // namespace
+
 TPictureControl::TPictureControl(QWidget* parent) : QWidget(parent) {
+    InstallAccessibleControls();
     // Mouse moves are reported without a pressed button: the wizard swaps button faces on them.
     setMouseTracking(true);
     setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void TPictureControl::SetTransparent(bool transparent) {
     transparent_ = transparent;
-    RebuildPixmap();
+    ForgetPixmap();
+    UpdateOpaque();
 }
 
 void TPictureControl::SetHandCursor(bool hand) {
@@ -23,58 +57,137 @@ void TPictureControl::SetHandCursor(bool hand) {
     }
 }
 
+void TPictureControl::SetFadeWhenDisabled(bool fade) {
+    fadeWhenDisabled_ = fade;
+    UpdateOpaque();
+}
+
+void TPictureControl::SetPurpose(Purpose purpose) {
+    purpose_ = purpose;
+    // Only a button is a stop of the Tab key; a click does not move the focus to it, so a mouse user's
+    // focus stays where it was.
+    setFocusPolicy(purpose == Purpose::Button ? Qt::TabFocus : Qt::NoFocus);
+}
+
 void TPictureControl::SetDesignGeometry(int left, int top, int width, int height) {
     designSize_ = QSize(width, height);
     setGeometry(left, top, width, height);
 }
 
-void TPictureControl::SetPicture(const QImage& picture) {
-    picture_ = picture;
-    RebuildPixmap();
-    if (autoSize_ && !picture_.isNull()) {
-        resize(picture_.size());
+bool TPictureControl::SetPictureResource(const QString& resource) {
+    QImageReader header(resource);
+    const QSize size = header.size();
+    if (!size.isValid() || size.isEmpty()) {
+        return false;
     }
+    picture_ = QImage();
+    resource_ = resource;
+    NewPicture(size);
+    return true;
+}
+
+void TPictureControl::SetPicture(const QImage& picture) {
+    resource_.clear();
+    picture_ = picture;
+    NewPicture(picture.size());
+}
+
+void TPictureControl::NewPicture(QSize size) {
+    pictureSize_ = size;
+    ForgetPixmap();
+    if (autoSize_ && size.isValid() && !size.isEmpty()) {
+        resize(size);
+    }
+    UpdateOpaque();
     update();
 }
 
 void TPictureControl::ClearPicture() {
+    resource_.clear();
     picture_ = QImage();
-    pixmap_ = QPixmap();
+    pictureSize_ = QSize();
+    ForgetPixmap();
+    UpdateOpaque();
+    SetSpokenText(QString(), QString());
     update();
 }
 
-void TPictureControl::RebuildPixmap() {
-    if (picture_.isNull()) {
+void TPictureControl::SetSpokenText(const QString& name, const QString& description) {
+    if (name == accessibleName() && description == accessibleDescription()) {
+        return;
+    }
+    setAccessibleName(name);
+    setAccessibleDescription(description);
+    Q_EMIT SpokenTextChanged();
+}
+
+const QImage& TPictureControl::Picture() const {
+    if (picture_.isNull() && !resource_.isEmpty()) {
+        picture_ = QImage(resource_);
+    }
+    return picture_;
+}
+
+void TPictureControl::ForgetPixmap() {
+    pixmap_ = QPixmap();
+    pixmapRatio_ = 0;
+}
+
+const QPixmap& TPictureControl::ScreenPixmap() {
+    const qreal ratio = devicePixelRatioF() > 1.0 ? TwiceRatio : 1.0;
+    if (pixmapRatio_ == ratio) {
+        return pixmap_;
+    }
+    pixmapRatio_ = ratio;
+    QImage image;
+    if (ratio > 1.0 && !resource_.isEmpty()) {
+        // Qt reads the "@2x" of the name as the picture's device pixel ratio.
+        image = QImage(TwinResource(resource_));
+    }
+    if (image.isNull()) {
+        // Decoded for the screen only, unless the picture was asked for already.
+        image = picture_.isNull() && !resource_.isEmpty() ? QImage(resource_) : picture_;
+    }
+    if (image.isNull()) {
+        // The stored picture is damaged past its size: nothing is painted, and what lies beneath
+        // shows through.
         pixmap_ = QPixmap();
-        return;
+        pictureSize_ = QSize();
+        UpdateOpaque();
+        update();
+        return pixmap_;
     }
-    if (!transparent_) {
-        pixmap_ = QPixmap::fromImage(picture_);
-        return;
+    pixmap_ = QPixmap::fromImage(transparent_ ? WithoutKeyColour(image) : image);
+    pixmap_.setDevicePixelRatio(image.devicePixelRatio());
+    return pixmap_;
+}
+
+void TPictureControl::UpdateOpaque() {
+    const bool opaque = !transparent_ && !(fadeWhenDisabled_ && !isEnabled()) && pictureSize_.isValid() &&
+                        pictureSize_.width() >= width() && pictureSize_.height() >= height();
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+void TPictureControl::Press() {
+    if (isEnabled()) {
+        Q_EMIT Clicked();
     }
-    // The colour of the bottom-left pixel is the colour key.
-    QImage keyed = picture_.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = keyed.pixel(0, keyed.height() - 1) | 0xff000000u;
-    for (int y = 0; y < keyed.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
-        for (int x = 0; x < keyed.width(); ++x) {
-            if ((line[x] | 0xff000000u) == key) {
-                line[x] = 0;
-            }
-        }
-    }
-    pixmap_ = QPixmap::fromImage(keyed);
 }
 
 void TPictureControl::paintEvent(QPaintEvent*) {
-    if (pixmap_.isNull()) {
-        return;
-    }
+    const QPixmap& pixmap = ScreenPixmap();
     QPainter painter(this);
-    if (fadeWhenDisabled_ && !isEnabled()) {
-        painter.setOpacity(0.4);
+    if (!pixmap.isNull()) {
+        if (fadeWhenDisabled_ && !isEnabled()) {
+            painter.setOpacity(0.4);
+        }
+        // A picture of another ratio than the screen's (a 1x picture without a twin, or a screen of
+        // 1.5) is scaled smoothly rather than by repeating pixels.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                              !qFuzzyCompare(pixmap.devicePixelRatio(), devicePixelRatioF()));
+        painter.drawPixmap(0, 0, pixmap);
     }
-    painter.drawPixmap(0, 0, pixmap_);
+    PaintFocusMark(*this, painter);
 }
 
 void TPictureControl::mousePressEvent(QMouseEvent* event) {
@@ -96,11 +209,46 @@ void TPictureControl::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+void TPictureControl::keyPressEvent(QKeyEvent* event) {
+    const bool press =
+        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    const bool plain = (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) == Qt::NoModifier;
+    if (purpose_ != Purpose::Button || !press || !plain) {
+        // Any other key goes on to the window, which does nothing with it.
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat()) {
+        return;
+    }
+    // The keyboard is in use: the focus mark shows from now on, as after a Tab.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    update();
+    Press();
+}
+
+void TPictureControl::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TPictureControl::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
 void TPictureControl::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) {
         // Disabled, the picture is no longer a target: clicks and moves reach what lies beneath.
         setAttribute(Qt::WA_TransparentForMouseEvents, !isEnabled());
         pressed_ = false;
+        UpdateOpaque();
     }
     QWidget::changeEvent(event);
+}
+
+void TPictureControl::resizeEvent(QResizeEvent* event) {
+    UpdateOpaque();
+    QWidget::resizeEvent(event);
 }

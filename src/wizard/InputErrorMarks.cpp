@@ -2,6 +2,7 @@
 
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
+#include "ui/SpokenTexts.h"
 
 void TInputErrorMarks::Add(QWidget* panel, int left, int top) {
     if (count_ >= Capacity) {
@@ -13,6 +14,9 @@ void TInputErrorMarks::Add(QWidget* panel, int left, int top) {
     mark->SetAutoSize(true);
     mark->SetTransparent(true);
     LoadDesignPicture(mark, u"INPUTERRMARK");
+    // A screen reader finds the mark beside the field as what it says.
+    mark->SetPurpose(TPictureControl::Purpose::Sign);
+    mark->setAccessibleName(SpokenText(u"SPOKEN.wrongEntry"));
     mark->show();
     slots_.at(static_cast<std::size_t>(count_)) = mark;
     ++count_;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -244,6 +245,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The keyboard's focus follows the page in front and the window being enabled again
+    // (MainFormKeyboard.cpp).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     enum class Page { InstallDevice, InternetSetting, NetworkStatus };
@@ -272,6 +277,20 @@ private:
                          TPictureControl*& exitButton, TPictureControl*& backButton,
                          TPictureControl*& nextButton, TPictureControl*& stepList, TPictureControl*& stepMsg);
     void ConnectHandlers();
+    // The words that name the forms' controls for assistive technology (MainFormDesignSpeech.cpp).
+    void NameFormControls();
+
+    // The keyboard (MainFormKeyboard.cpp): Tab stops on the page in front only, and where the focus
+    // goes when the step, the page or the window's state changes.
+    void SetUpKeyboard();
+    void UpdatePageButtonFocus();
+    QWidget* FrontPageWidget() const;
+    std::vector<TPictureControl*> PageButtons(const QWidget* page) const;
+    bool CanTakeKeyboardFocus(const QWidget* control) const;
+    QWidget* DefaultKeyboardFocus() const;
+    // Puts the focus back on `before` when it can still take it; otherwise keeps it where it is if
+    // that can, else gives it to the step's first input or the page's first enabled button.
+    void SettleKeyboardFocus(QWidget* before);
 
     // Start-up and closing (MainForm.cpp).
     void FormShow();

@@ -4,6 +4,7 @@
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
 #include "ui/ShapeControl.h"
+#include "ui/SpokenTexts.h"
 #include "wizard/MainForm.h"
 #include "wizard/PasswordStyle.h"
 
@@ -21,6 +22,9 @@ enum PictureFlag : unsigned {
     Transparent = 1u << 1,
     HandCursor = 1u << 2,
     Hidden = 1u << 3,
+    // What the picture is to assistive technology and the keyboard; without either, a decoration.
+    Words = 1u << 4,
+    Button = 1u << 5,
 };
 
 QFont FieldFont() {
@@ -38,6 +42,11 @@ TPictureControl* Picture(QWidget* parent, const char* name, QRect place, unsigne
     picture->SetAutoSize((flags & AutoSize) != 0);
     picture->SetTransparent((flags & Transparent) != 0);
     picture->SetHandCursor((flags & HandCursor) != 0);
+    if ((flags & Words) != 0) {
+        picture->SetPurpose(TPictureControl::Purpose::Words);
+    } else if ((flags & Button) != 0) {
+        picture->SetPurpose(TPictureControl::Purpose::Button);
+    }
     picture->setVisible((flags & Hidden) == 0);
     return picture;
 }
@@ -149,6 +158,8 @@ void TMainForm::CreateControls() {
     CreateInstallDevicePage();
     CreateInternetSettingPage();
     CreateNetworkStatusPage();
+    NameFormControls();
+    SetUpKeyboard();
 }
 
 void TMainForm::CreatePageFrame(QWidget* page, const QString& prefix, TPictureControl*& background,
@@ -159,14 +170,14 @@ void TMainForm::CreatePageFrame(QWidget* page, const QString& prefix, TPictureCo
         return (prefix + QLatin1StringView(role)).toLatin1();
     };
     background = DesignPicture(page, name("BG0IB").constData(), {0, 0, 720, 480});
-    exitButton = Picture(page, name("ExitBtnIB").constData(), {494, 424, 67, 26}, HandCursor);
-    backButton = Picture(page, name("BackBtnIB").constData(), {565, 424, 70, 26}, HandCursor);
-    nextButton = Picture(page, name("NextBtnIB").constData(), {640, 424, 70, 26}, HandCursor);
+    exitButton = Picture(page, name("ExitBtnIB").constData(), {494, 424, 67, 26}, HandCursor | Button);
+    backButton = Picture(page, name("BackBtnIB").constData(), {565, 424, 70, 26}, HandCursor | Button);
+    nextButton = Picture(page, name("NextBtnIB").constData(), {640, 424, 70, 26}, HandCursor | Button);
     for (TPictureControl* button : {exitButton, backButton, nextButton}) {
         button->SetFadeWhenDisabled(true);
     }
-    stepList = Picture(page, name("StepListIB").constData(), {530, 70, 180, 66}, AutoSize);
-    stepMsg = Picture(page, name("StepMsgIB").constData(), {530, 142, 180, 262}, AutoSize);
+    stepList = Picture(page, name("StepListIB").constData(), {530, 70, 180, 66}, AutoSize | Words);
+    stepMsg = Picture(page, name("StepMsgIB").constData(), {530, 142, 180, 262}, AutoSize | Words);
 }
 
 void TMainForm::CreateInstallDevicePage() {
@@ -177,12 +188,13 @@ void TMainForm::CreateInstallDevicePage() {
     InstallDeviceStep1IB = DesignPicture(page, "InstallDeviceStep1IB", {0, 141, 520, 200}, Hidden);
     InstallDeviceStep2IB = DesignPicture(page, "InstallDeviceStep2IB", {0, 141, 520, 200}, Hidden);
     InstallDeviceStep3IB = DesignPicture(page, "InstallDeviceStep3IB", {0, 141, 520, 200}, Hidden);
-    InstallDeviceP1DescIB = Picture(page, "InstallDeviceP1DescIB", {1, 340, 520, 70}, Hidden);
-    InstallDeviceP2DescIB = Picture(page, "InstallDeviceP2DescIB", {1, 340, 520, 70}, Hidden);
-    InstallDeviceP3DescIB = Picture(page, "InstallDeviceP3DescIB", {1, 340, 520, 70}, Hidden);
-    InstallDeviceP4MsgIB = Picture(page, "InstallDeviceP4MsgIB", {1, 140, 520, 70}, Hidden);
+    InstallDeviceP1DescIB = Picture(page, "InstallDeviceP1DescIB", {1, 340, 520, 70}, Hidden | Words);
+    InstallDeviceP2DescIB = Picture(page, "InstallDeviceP2DescIB", {1, 340, 520, 70}, Hidden | Words);
+    InstallDeviceP3DescIB = Picture(page, "InstallDeviceP3DescIB", {1, 340, 520, 70}, Hidden | Words);
+    InstallDeviceP4MsgIB = Picture(page, "InstallDeviceP4MsgIB", {1, 140, 520, 70}, Hidden | Words);
     InstallDevice100SB = Shape(page, "InstallDevice100SB", {96, 270, 330, 18});
     InstallDevicePercentSB = Shape(page, "InstallDevicePercentSB", {96, 270, 330, 18});
+    InstallDevice100SB->SetProgressFill(InstallDevicePercentSB);
 }
 
 void TMainForm::CreateInternetSettingPage() {
@@ -190,20 +202,21 @@ void TMainForm::CreateInternetSettingPage() {
     CreatePageFrame(page, QStringLiteral("InternetSetting"), InternetSettingBG0IB, InternetSettingExitBtnIB,
                     InternetSettingBackBtnIB, InternetSettingNextBtnIB, InternetSettingStepListIB,
                     InternetSettingStepMsgIB);
-    InternetSettingP0DescIB = Picture(page, "InternetSettingP0DescIB", DescriptionPlace, Hidden);
-    InternetSettingP4Desc1IB = Picture(page, "InternetSettingP4Desc1IB", DescriptionPlace, Hidden);
-    InternetSettingP4Desc2IB = Picture(page, "InternetSettingP4Desc2IB", DescriptionPlace, Hidden);
+    InternetSettingP0DescIB = Picture(page, "InternetSettingP0DescIB", DescriptionPlace, Hidden | Words);
+    InternetSettingP4Desc1IB = Picture(page, "InternetSettingP4Desc1IB", DescriptionPlace, Hidden | Words);
+    InternetSettingP4Desc2IB = Picture(page, "InternetSettingP4Desc2IB", DescriptionPlace, Hidden | Words);
     CreateConnectionPanels();
     CreateWirelessPanel();
     InternetSetting100SB = Shape(page, "InternetSetting100SB", {96, 278, 330, 18});
     InternetSettingPercentSB = Shape(page, "InternetSettingPercentSB", {96, 278, 330, 18});
+    InternetSetting100SB->SetProgressFill(InternetSettingPercentSB);
 }
 
 void TMainForm::CreateConnectionPanels() {
     QWidget* page = InternetSettingPL;
 
     ISWANAllPL = Panel(page, "ISWANAllPL", ConnectionPanelPlace);
-    ISWANAllPLBGIB = Picture(ISWANAllPL, "ISWANAllPLBGIB", PanelBackgroundPlace);
+    ISWANAllPLBGIB = Picture(ISWANAllPL, "ISWANAllPLBGIB", PanelBackgroundPlace, Words);
     ISWANAllPLDynamicRB = Radio(ISWANAllPL, "ISWANAllPLDynamicRB", 8, ChoiceRadioTop(0), true);
     ISWANAllPLStaticRB = Radio(ISWANAllPL, "ISWANAllPLStaticRB", 8, ChoiceRadioTop(1));
     ISWANAllPLPPPoERB = Radio(ISWANAllPL, "ISWANAllPLPPPoERB", 8, ChoiceRadioTop(2));
@@ -214,7 +227,7 @@ void TMainForm::CreateConnectionPanels() {
     ISSelectOtherLbl = ClickArea(ISWANAllPL, "ISSelectOtherLbl", ChoiceArea(3));
 
     ISWANStaticPL = Panel(page, "ISWANStaticPL", ConnectionPanelPlace);
-    ISWANStaticPLBGIB = Picture(ISWANStaticPL, "ISWANStaticPLBGIB", PanelBackgroundPlace);
+    ISWANStaticPLBGIB = Picture(ISWANStaticPL, "ISWANStaticPLBGIB", PanelBackgroundPlace, Words);
     StaticIPEB = Edit(ISWANStaticPL, "StaticIPEB", 180, 95, "0.0.0.0");
     StaticMaskEB = Edit(ISWANStaticPL, "StaticMaskEB", 180, 123, "0.0.0.0");
     StaticGatewayEB = Edit(ISWANStaticPL, "StaticGatewayEB", 180, 151, "0.0.0.0");
@@ -222,13 +235,13 @@ void TMainForm::CreateConnectionPanels() {
     StaticDNS2EB = Edit(ISWANStaticPL, "StaticDNS2EB", 180, 207, "0.0.0.0");
 
     ISWANPPPoEPL = Panel(page, "ISWANPPPoEPL", ConnectionPanelPlace);
-    WANPPPoEPLBGIB = Picture(ISWANPPPoEPL, "WANPPPoEPLBGIB", PanelBackgroundPlace);
+    WANPPPoEPLBGIB = Picture(ISWANPPPoEPL, "WANPPPoEPLBGIB", PanelBackgroundPlace, Words);
     PPPoEUsernameEB = Edit(ISWANPPPoEPL, "PPPoEUsernameEB", 180, 95);
     PPPoEPasswordEB = PasswordEdit(ISWANPPPoEPL, "PPPoEPasswordEB", 180, 123);
     ISWANPPPoEServiceEB = Edit(ISWANPPPoEPL, "ISWANPPPoEServiceEB", 180, 151);
 
     ISWANOtherPL = Panel(page, "ISWANOtherPL", ConnectionPanelPlace);
-    ISWANOtherPLBGIB = Picture(ISWANOtherPL, "ISWANOtherPLBGIB", PanelBackgroundPlace);
+    ISWANOtherPLBGIB = Picture(ISWANOtherPL, "ISWANOtherPLBGIB", PanelBackgroundPlace, Words);
     ISSelectPPTPRB = Radio(ISWANOtherPL, "ISSelectPPTPRB", 8, ChoiceRadioTop(0), true);
     ISSelectL2TPRB = Radio(ISWANOtherPL, "ISSelectL2TPRB", 8, ChoiceRadioTop(1));
     ISSelectBigPondRB = Radio(ISWANOtherPL, "ISSelectBigPondRB", 8, ChoiceRadioTop(2));
@@ -239,7 +252,7 @@ void TMainForm::CreateConnectionPanels() {
     ISSelectTeliaLbl = ClickArea(ISWANOtherPL, "ISSelectTeliaLbl", ChoiceArea(3));
 
     ISWANPPTPPL = Panel(page, "ISWANPPTPPL", ConnectionPanelPlace);
-    ISWANPPTPPLBGIB = Picture(ISWANPPTPPL, "ISWANPPTPPLBGIB", PanelBackgroundPlace);
+    ISWANPPTPPLBGIB = Picture(ISWANPPTPPL, "ISWANPPTPPLBGIB", PanelBackgroundPlace, Words);
     ISWANPPTPIPEB = Edit(ISWANPPTPPL, "ISWANPPTPIPEB", 180, 95, "0.0.0.0");
     ISWANPPTPMaskEB = Edit(ISWANPPTPPL, "ISWANPPTPMaskEB", 180, 123, "0.0.0.0");
     ISWANPPTPServerIPEB = Edit(ISWANPPTPPL, "ISWANPPTPServerIPEB", 180, 151, "0.0.0.0");
@@ -247,7 +260,7 @@ void TMainForm::CreateConnectionPanels() {
     ISWANPPTPPasswordEB = PasswordEdit(ISWANPPTPPL, "ISWANPPTPPasswordEB", 180, 207);
 
     ISWANL2TPPL = Panel(page, "ISWANL2TPPL", ConnectionPanelPlace);
-    ISWANL2TPPLBGIB = Picture(ISWANL2TPPL, "ISWANL2TPPLBGIB", PanelBackgroundPlace);
+    ISWANL2TPPLBGIB = Picture(ISWANL2TPPL, "ISWANL2TPPLBGIB", PanelBackgroundPlace, Words);
     ISWANL2TPDHCPRB = Radio(ISWANL2TPPL, "ISWANL2TPDHCPRB", 144, 61, true);
     ISWANL2TPStaticIPRB = Radio(ISWANL2TPPL, "ISWANL2TPStaticIPRB", 270, 61);
     ISWANL2TPDHCPLbl = ClickArea(ISWANL2TPPL, "ISWANL2TPDHCPLbl", {160, 56, 100, 20});
@@ -263,28 +276,29 @@ void TMainForm::CreateConnectionPanels() {
     ISWANL2TPPasswordEB = PasswordEdit(ISWANL2TPPL, "ISWANL2TPPasswordEB", 180, 220);
 
     ISWANBigPondPL = Panel(page, "ISWANBigPondPL", ConnectionPanelPlace);
-    ISWANBigPondPLBGIB = Picture(ISWANBigPondPL, "ISWANBigPondPLBGIB", PanelBackgroundPlace);
+    ISWANBigPondPLBGIB = Picture(ISWANBigPondPL, "ISWANBigPondPLBGIB", PanelBackgroundPlace, Words);
     ISWANBigPondAccountEB = Edit(ISWANBigPondPL, "ISWANBigPondAccountEB", 180, 95);
     ISWANBigPondPasswordEB = PasswordEdit(ISWANBigPondPL, "ISWANBigPondPasswordEB", 180, 123);
     ISWANBigPondServerEB = Edit(ISWANBigPondPL, "ISWANBigPondServerEB", 180, 151);
 
     ISWANTeliaPL = Panel(page, "ISWANTeliaPL", ConnectionPanelPlace);
-    ISWANTeliaPLBGIB = Picture(ISWANTeliaPL, "ISWANTeliaPLBGIB", PanelBackgroundPlace);
+    ISWANTeliaPLBGIB = Picture(ISWANTeliaPL, "ISWANTeliaPLBGIB", PanelBackgroundPlace, Words);
     ISWANTeliaUsernameEB = Edit(ISWANTeliaPL, "ISWANTeliaUsernameEB", 180, 95);
     ISWANTeliaPasswordEB = PasswordEdit(ISWANTeliaPL, "ISWANTeliaPasswordEB", 180, 123);
 }
 
 void TMainForm::CreateWirelessPanel() {
     ISWLANPL = Panel(InternetSettingPL, "ISWLANPL", {20, 135, 460, 270});
-    ISWLANPLBGIB = Picture(ISWLANPL, "ISWLANPLBGIB", {0, 0, 460, 270}, Transparent);
+    ISWLANPLBGIB = Picture(ISWLANPL, "ISWLANPLBGIB", {0, 0, 460, 270}, Transparent | Words);
     WLANSSIDEB = Edit(ISWLANPL, "WLANSSIDEB", 166, 50, "orvane");
     WLANSSIDEB->setMaxLength(32);
     WLANCHCB = DropDownList(ISWLANPL, "WLANCHCB", 166, 111);
     WLANSecurityCB = DropDownList(ISWLANPL, "WLANSecurityCB", 166, 178);
     WLANKeyEB = Edit(ISWLANPL, "WLANKeyEB", 166, 208);
     WLANKeyEB->hide();
-    ISWLANWEPKeyIB = Picture(ISWLANPL, "ISWLANWEPKeyIB", {0, 212, 165, 25}, AutoSize | Transparent | Hidden);
-    KEYDescIB = Picture(ISWLANPL, "KEYDescIB", {322, 215, 135, 25}, AutoSize | Transparent);
+    ISWLANWEPKeyIB =
+        Picture(ISWLANPL, "ISWLANWEPKeyIB", {0, 212, 165, 25}, AutoSize | Transparent | Hidden | Words);
+    KEYDescIB = Picture(ISWLANPL, "KEYDescIB", {322, 215, 135, 25}, AutoSize | Transparent | Words);
 
     // Two text labels of the form; the wizard reports wrong entries by marks and never shows them.
     SSIDErrLbl = new QLabel(QStringLiteral("SSID should not be blank."), ISWLANPL);
@@ -303,10 +317,10 @@ void TMainForm::CreateNetworkStatusPage() {
                     NetworkStatusBackBtnIB, NetworkStatusNextBtnIB, NetworkStatusStepListIB,
                     NetworkStatusStepMsgIB);
     NetworkStatusStep1ImgIB = DesignPicture(page, "NetworkStatusStep1ImgIB", {60, 220, 390, 135}, Hidden);
-    NetworkStatusStep1MsgIB = Picture(page, "NetworkStatusStep1MsgIB", {1, 145, 520, 70}, Hidden);
-    NetworkStatusStep2MsgIB = Picture(page, "NetworkStatusStep2MsgIB", {1, 140, 520, 185}, Hidden);
+    NetworkStatusStep1MsgIB = Picture(page, "NetworkStatusStep1MsgIB", {1, 145, 520, 70}, Hidden | Words);
+    NetworkStatusStep2MsgIB = Picture(page, "NetworkStatusStep2MsgIB", {1, 140, 520, 185}, Hidden | Words);
     NetworkStatusStep2ImgIB =
-        Picture(page, "NetworkStatusStep2ImgIB", {170, 333, 131, 50}, HandCursor | Hidden);
+        Picture(page, "NetworkStatusStep2ImgIB", {170, 333, 131, 50}, HandCursor | Hidden | Button);
     NetworkStatusISPErrIB = Picture(page, "NetworkStatusISPErrIB", {80, 290, 24, 24}, Hidden);
     NetworkStatusWANErrIB = Picture(page, "NetworkStatusWANErrIB", {169, 290, 24, 24}, Hidden);
     NetworkStatusLANErrIB = Picture(page, "NetworkStatusLANErrIB", {295, 290, 24, 24}, Hidden);
@@ -315,8 +329,20 @@ void TMainForm::CreateNetworkStatusPage() {
     NetworkStatusJoinCodeIB = new QLabel(page);
     NetworkStatusJoinCodeIB->setObjectName(QStringLiteral("NetworkStatusJoinCodeIB"));
     NetworkStatusJoinCodeIB->hide();
-    NetworkStatusJoinCaptionIB = Picture(page, "NetworkStatusJoinCaptionIB", {530, 318, 180, 64}, Hidden);
-    for (TPictureControl* cross : {NetworkStatusISPErrIB, NetworkStatusWANErrIB, NetworkStatusLANErrIB}) {
+    NetworkStatusJoinCaptionIB =
+        Picture(page, "NetworkStatusJoinCaptionIB", {530, 318, 180, 64}, Hidden | Words);
+    // Each cross tells a screen reader which link failed.
+    const struct {
+        TPictureControl* Cross;
+        const char16_t* Meaning;
+    } crosses[] = {
+        {NetworkStatusISPErrIB, u"SPOKEN.ispCross"},
+        {NetworkStatusWANErrIB, u"SPOKEN.wanCross"},
+        {NetworkStatusLANErrIB, u"SPOKEN.lanCross"},
+    };
+    for (const auto& [cross, meaning] : crosses) {
         LoadDesignPicture(cross, u"ErrCross");
+        cross->SetPurpose(TPictureControl::Purpose::Sign);
+        cross->setAccessibleName(SpokenText(meaning));
     }
 }

@@ -122,25 +122,32 @@ TEST_F(StartedWizard, DialogsAreCreatedHiddenAndPlacedBesideTheMainWindow) {
     }
 }
 
-// The window has no keyboard shortcuts and Escape does not close it. The keys are typed as a user's
-// arrive: at the window, where its shortcuts see them first, then at the control that has the focus
-// (nothing, or one of the page's picture buttons), from which an unused key goes up to the window. A
-// shortcut on the window, or a picture button that pressed itself on Return or Space, would move the
-// wizard on, close the window or open a dialog.
+// The window has no keyboard shortcuts and Escape does not close it; Enter and Space press only the
+// picture button that has the focus, and only without a modifier (KeyboardTest.cpp walks the steps with
+// them). The keys are typed as a user's arrive: at the window, where its shortcuts see them first, then
+// at the control that has the focus (nothing, or one of the page's picture buttons), from which an
+// unused key goes up to the window. A shortcut on the window, or a picture button that pressed itself
+// on another key, would move the wizard on, close the window or open a dialog.
 TEST_F(StartedWizard, KeysDoNothing) {
     TMainForm& form = Form();
     QWindow* window = form.windowHandle();
     ASSERT_NE(window, nullptr);
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    const struct {
+    struct Key {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-    } keys[] = {
-        {Qt::Key_Escape, Qt::NoModifier},    {Qt::Key_Return, Qt::NoModifier},
-        {Qt::Key_Enter, Qt::KeypadModifier}, {Qt::Key_Space, Qt::NoModifier},
-        {Qt::Key_Right, Qt::NoModifier},     {Qt::Key_N, Qt::NoModifier},
-        {Qt::Key_N, Qt::AltModifier},        {Qt::Key_F4, Qt::AltModifier},
+    };
+    const Key anyFocus[] = {
+        {Qt::Key_Escape, Qt::NoModifier},   {Qt::Key_Right, Qt::NoModifier},
+        {Qt::Key_N, Qt::NoModifier},        {Qt::Key_N, Qt::AltModifier},
+        {Qt::Key_F4, Qt::AltModifier},      {Qt::Key_Return, Qt::ControlModifier},
+        {Qt::Key_Space, Qt::ShiftModifier}, {Qt::Key_Return, Qt::AltModifier},
+    };
+    const Key noFocus[] = {
+        {Qt::Key_Return, Qt::NoModifier},
+        {Qt::Key_Enter, Qt::KeypadModifier},
+        {Qt::Key_Space, Qt::NoModifier},
     };
     for (QWidget* focus :
          std::initializer_list<QWidget*>{nullptr, form.InstallDeviceNextBtnIB, form.InstallDeviceExitBtnIB}) {
@@ -153,8 +160,13 @@ TEST_F(StartedWizard, KeysDoNothing) {
             focus->setFocus(Qt::OtherFocusReason);
         }
         ASSERT_EQ(QApplication::focusWidget(), focus);
-        for (const auto& [key, modifiers] : keys) {
+        for (const auto& [key, modifiers] : anyFocus) {
             QTest::keyClick(window, key, modifiers);
+        }
+        if (focus == nullptr) {
+            for (const auto& [key, modifiers] : noFocus) {
+                QTest::keyClick(window, key, modifiers);
+            }
         }
         EXPECT_TRUE(form.isVisible());
         EXPECT_TRUE(form.isEnabled());
