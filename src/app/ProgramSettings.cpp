@@ -1,6 +1,7 @@
 #include "app/ProgramSettings.h"
 
 #include "app/RouterText.h"
+#include "app/RunLog.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -24,6 +25,11 @@ std::string NotAnAddress(std::string_view value, std::string_view where) {
 ProgramSettings& Settings() {
     static ProgramSettings settings;
     return settings;
+}
+
+void UseProgramSettings(const ProgramSettings& settings) {
+    Settings() = settings;
+    SetVerboseLog(settings.Verbose);
 }
 
 bool IsDottedIpv4Address(std::string_view text) {
@@ -70,6 +76,21 @@ CommandLineOptions ParseCommandLineOptions(int argc, const char* const* argv) {
                    argument[InternetProbeAddressOption.size()] == '=') {
             options.InternetProbeAddress =
                 std::string(argument.substr(InternetProbeAddressOption.size() + 1));
+        } else if (argument == VerboseOption) {
+            options.Verbose = true;
+        } else if (argument == ReportOption ||
+                   (argument.starts_with(ReportOption) && argument[ReportOption.size()] == '=')) {
+            std::string folder;
+            if (argument != ReportOption) {
+                folder = argument.substr(ReportOption.size() + 1);
+            } else if (i + 1 < argc) {
+                folder = argv[++i];
+            }
+            if (folder.empty()) {
+                options.Error = std::string(ReportOption) + " needs a folder";
+                continue;
+            }
+            options.ReportFolder = std::move(folder);
         }
     }
     return options;
@@ -109,6 +130,8 @@ SettingsOutcome ResolveProgramSettings(const CommandLineOptions& options, const 
                                        "; it stays " + outcome.Settings.InternetProbeAddress);
         }
     }
+    outcome.Settings.Verbose = options.Verbose;
+    outcome.Settings.ReportFolder = options.ReportFolder.value_or(std::string());
     if (options.Error) {
         outcome.Error = options.Error;
     } else if (options.InternetProbeAddress) {
@@ -122,7 +145,8 @@ SettingsOutcome ResolveProgramSettings(const CommandLineOptions& options, const 
 }
 
 std::string HelpText() {
-    return "Usage: orvane-wizard [LANGUAGE] [--internet-probe-address ADDRESS]\n"
+    return "Usage: orvane-wizard [LANGUAGE] [--internet-probe-address ADDRESS] [--verbose]\n"
+           "                     [--report DIR]\n"
            "\n"
            "Sets up the Orvane router: cabling, finding the router, the internet connection and the\n"
            "wireless network, then a check of each link from this computer to the internet.\n"
@@ -135,6 +159,16 @@ std::string HelpText() {
            "        network status check pings it once (default " +
            std::string(DefaultInternetProbeAddress) +
            ")\n"
+           "  --verbose\n"
+           "        log every stage (what it asked, how long it took, what it concluded) to\n"
+           "        standard error, in the logging categories orvane.detection, orvane.router,\n"
+           "        orvane.probes, orvane.apply, orvane.status and orvane.proxy\n"
+           "  --report DIR\n"
+           "        at each failure that opens a message, write a short report in English into\n"
+           "        DIR (made when missing): the steps with their times and results, the error\n"
+           "        code, the addresses, the router's markers, the proxy's host and port; never\n"
+           "        a password, key or user name. The 10 newest reports are kept, as\n"
+           "        orvane-report-<UTC time>-<code>.txt\n"
            "  -h, --help\n"
            "        this text\n"
            "\n"

@@ -16,13 +16,24 @@ inline constexpr std::string_view InternetProbeAddressOption = "--internet-probe
 // The key in the settings file (in its [General] group).
 inline constexpr std::string_view InternetProbeAddressKey = "InternetProbeAddress";
 
+inline constexpr std::string_view VerboseOption = "--verbose";
+inline constexpr std::string_view ReportOption = "--report";
+
 struct ProgramSettings {
     // The host on the internet that the network status check pings once, a dotted IPv4 address.
     std::string InternetProbeAddress{DefaultInternetProbeAddress};
+    // --verbose: every stage is logged to standard error (app/RunLog.h).
+    bool Verbose = false;
+    // --report: the folder (system text, as given) that takes a report at each failure that opens a
+    // dialog (app/RunReport.h); empty: no report is written.
+    std::string ReportFolder;
 };
 
 // The settings of this process: set once at start-up. Tests set the fields directly.
 ProgramSettings& Settings();
+
+// Makes them the settings of this process, as the program does at start-up: --verbose turns the log on.
+void UseProgramSettings(const ProgramSettings& settings);
 
 // Four decimal numbers from 0 to 255 joined by dots, without leading zeros (which other readers take
 // for octal), other than 255.255.255.255 (the all-ones address, to which no echo is ever sent).
@@ -34,6 +45,9 @@ struct CommandLineOptions {
     bool Help = false;
     // The value of --internet-probe-address as given, not yet checked; the last one given counts.
     std::optional<std::string> InternetProbeAddress;
+    bool Verbose = false;
+    // The folder of --report; the last one given counts.
+    std::optional<std::string> ReportFolder;
     // Why the command line cannot be used (an option without its value); empty when it can.
     std::optional<std::string> Error;
 };
@@ -49,7 +63,8 @@ struct SettingsFileValue {
 };
 SettingsFileValue ReadSettingsFile();
 
-// The settings of a run: the default, replaced by the file's value, replaced by the command line's.
+// The settings of a run: the default, replaced by the file's value, replaced by the command line's;
+// --verbose and --report come from the command line only.
 // A value that is not a dotted IPv4 address is never used: from the file it leaves the default in
 // place with a warning; from the command line it is an error and the program does not start.
 struct SettingsOutcome {

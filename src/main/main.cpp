@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvane-wizard: %s (see --help)\n", settings.Error->c_str());
         return 2;
     }
-    Settings() = settings.Settings;
+    // --verbose turns the log on here; --report is read at each failure.
+    UseProgramSettings(settings.Settings);
 
     SingleInstanceLock lock;
     if (lock.Acquire(SingleInstanceLock::DefaultPath()) == SingleInstanceLock::Result::HeldByAnotherCopy) {

@@ -2,10 +2,13 @@
 
 #include "app/PumpDelay.h"
 #include "app/RouterText.h"
+#include "app/RunLog.h"
+#include "app/RunRecord.h"
 #include "app/SessionState.h"
 #include "router/HTTPCThread.h"
 #include "router/HttpRequest.h"
 #include "router/RouterPageParsing.h"
+#include "router/TextHelpers.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -26,6 +30,16 @@ constexpr std::string_view AdminUser = "admin";
 constexpr std::string_view StatePage = "/brevant.htm?rc=&rf=0004";
 constexpr std::string_view NetworkPage = "/brevant.htm?rc=&rf=0020";
 constexpr std::string_view SystemInfoPage = "/sysinfo.htm";
+
+// The markers of the state page as the wizard reads them, named for the record of the run: the
+// internet side that is down (RouterPageParsing.h), then the first connection marker in the order the
+// connection type step looks for them (wizard/StateMarker.h), as "-1,000" holds "1,000".
+constexpr std::string_view WanDownMarker = ",0000";
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> ConnectionMarkers{{
+    {"-1,000", "connection not recognised"},
+    {"2,000", "PPPoE"},
+    {"1,000", "dynamic IP"},
+}};
 
 // The current request of each group; empty between operations.
 std::array<std::shared_ptr<THTTPCThread>, 4> gCurrentRequest;
@@ -80,6 +94,42 @@ bool IsHostName(std::string_view host) {
     return !host.empty();
 }
 
+// What a log may show of a request: the router's own pages as they are, anything else (the commands,
+// whose queries carry the user's passwords, keys and user names) by its path alone.
+std::string RequestTarget(std::string_view url) {
+    const std::optional<UrlParts> parts = SplitUrl(url);
+    if (!parts) {
+        return "an unusable URL";
+    }
+    std::string target = UrlPathForLog(parts->Path);
+    for (const std::string_view page : {StatePage, NetworkPage, SystemInfoPage}) {
+        if (parts->Path == page) {
+            target = page;
+        }
+    }
+    return target + " on " + PrintableText(parts->Host);
+}
+
+void NoteStatePageMarkers(std::string_view page) {
+    const std::string_view text = AnswerText(page);
+    std::string markers;
+    if (FindNoCase(text, WanDownMarker)) {
+        markers = std::string(WanDownMarker) + " (WAN link down)";
+    }
+    for (const auto& [marker, meaning] : ConnectionMarkers) {
+        if (FindNoCase(text, marker)) {
+            markers +=
+                (markers.empty() ? "" : ", ") + std::string(marker) + " (" + std::string(meaning) + ")";
+            break;
+        }
+    }
+    if (markers.empty()) {
+        markers = "no marker";
+    }
+    RunStep::Note(RouterLog(), "the markers on the state page", markers);
+    CurrentRunRecord().SetPageMarkers("state page " + std::string(StatePage), std::move(markers));
+}
+
 bool Fail(bool& pageErrorPending, int code) {
     pageErrorPending = true;
     Session().ErrorCode = code;
@@ -107,6 +157,8 @@ bool CheckWanState(const std::optional<std::string>& page, bool& pageErrorPendin
 
 bool RunRouterRequest(RequestGroup group, std::string_view url, std::string_view password,
                       std::uint32_t waitMs, std::string* answer) {
+    RunStep step(RouterLog(),
+                 "GET " + RequestTarget(url) + " as admin, waiting " + std::to_string(waitMs) + " ms");
     const std::shared_ptr<THTTPCThread> request = StartRequest(group);
     request->PostRequest(url, AdminUser, password);
     PumpDelay(waitMs);
@@ -115,6 +167,7 @@ bool RunRouterRequest(RequestGroup group, std::string_view url, std::string_view
         *answer = request->CopyResponse();
     }
     FinishRequest(group, request);
+    step.Done(succeeded ? "answered 200" : "no 200 answer in time (refused, failed or late)");
     return succeeded;
 }
 
@@ -131,6 +184,7 @@ std::optional<std::string> ReadStatePage(RequestGroup group, std::string_view ur
     if (!RunRouterRequest(group, PageUrl(url, StatePage), password, waitMs, &page)) {
         return std::nullopt;
     }
+    NoteStatePageMarkers(page);
     return page;
 }
 
@@ -154,6 +208,9 @@ bool ReadWanAddresses(std::string_view url, std::string_view password, std::stri
         return Fail(Session().NetworkStatusErrorPending, 12000);
     }
     WanAddresses addresses = ParseWanAddresses(answer);
+    CurrentRunRecord().SetPageMarkers("network page " + std::string(NetworkPage),
+                                      "Gateway=" + PrintableText(addresses.Gateway) +
+                                          ", Domain Name Server=" + PrintableText(addresses.Dns));
     gateway = std::move(addresses.Gateway);
     dns = std::move(addresses.Dns);
     return addresses.Valid;
@@ -166,6 +223,14 @@ bool ReadSupportedChannels(std::vector<std::string>& channels) {
         return false;
     }
     channels = ParseChannelList(answer);
+    std::string offered;
+    for (const std::string& channel : channels) {
+        offered += (offered.empty() ? "" : " ") + channel;
+    }
+    offered = offered.empty() ? "no channel" : "channels " + offered;
+    RunStep::Note(RouterLog(), "the channels on the system information page", offered);
+    CurrentRunRecord().SetPageMarkers("system information page " + std::string(SystemInfoPage),
+                                      std::move(offered));
     return !channels.empty();
 }
 
@@ -187,11 +252,17 @@ bool TestProxyReach(std::string_view proxyUrl) {
     StopRequest(RequestGroup::NetworkStatus);
     const std::optional<UrlParts> parts = SplitUrl(proxyUrl);
     if (!parts) {
+        RunStep::Note(ProxyLog(), "connection to the proxy", "not tried: the proxy's address is unusable");
         return false;
     }
+    // Only the host and the port: the proxy address never holds more.
+    RunStep step(ProxyLog(), "connection to the proxy " + PrintableText(parts->Host) + ":" +
+                                 std::to_string(parts->Port) + ", giving up after " +
+                                 std::to_string(ProxyReachLimitMs) + " ms");
     // A host that begins with a digit is a dotted address as it stands, as for the router.
     in_addr numeric{};
     if (parts->NumericHost ? inet_aton(parts->Host.c_str(), &numeric) == 0 : !IsHostName(parts->Host)) {
+        step.Done("not tried: the host is neither an address nor a name");
         return false;
     }
 
@@ -227,6 +298,13 @@ bool TestProxyReach(std::string_view proxyUrl) {
         }
     }
     const bool reached = socket.state() == QAbstractSocket::ConnectedState;
+    if (reached) {
+        step.Done("connected");
+    } else if (stillTrying()) {
+        step.Done("no connection yet: given up");
+    } else {
+        step.Done("failed: " + PrintableText(ToSystemText(socket.errorString())));
+    }
     // Closed at once, without sending anything; a lookup or attempt still under way is dropped.
     socket.abort();
     return reached;

@@ -1,5 +1,7 @@
 // Internet Setting step 6: sending the settings, restarting the router and waiting for it.
 #include "app/PumpDelay.h"
+#include "app/RunLog.h"
+#include "app/RunRecord.h"
 #include "app/SessionState.h"
 #include "netprobe/ICMP.h"
 #include "router/RouterCommands.h"
@@ -9,6 +11,7 @@
 #include "wizard/ProgressBar.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -38,27 +41,40 @@ void TMainForm::ApplySettings() {
 
     // The texts that passed the input checks are the texts sent. A command that cannot be built
     // whole is not sent and fails the step.
+    // Only the kinds of the settings are logged, never their values.
+    RunStep wanStep(ApplyLog(), "the internet settings for " + WanTypeText(session.WanType));
     bool ok = SendWanSettings(WanFormTexts());
+    wanStep.Done(ok ? "taken" : "not taken: not answered, or too long to send whole");
     barAt(fullWidth / 4);
     if (ok) {
         PumpDelay(BetweenCommandsMs);
         const WirelessSettingsForm wireless = WirelessFormTexts();
+        RunStep wirelessStep(ApplyLog(),
+                             "the wireless settings with " + SecurityText(wireless.SecurityIndex));
         ok = SendWirelessSettings(wireless);
         if (ok) {
             KeepSentWireless(wireless); // for the closing page's QR code
         }
+        wirelessStep.Done(ok ? "taken" : "not taken: not answered, or too long to send whole");
     }
     barAt(2 * (fullWidth / 4));
     if (ok) {
+        RunStep rebootStep(ApplyLog(), "the restart");
         ok = SendReboot();
+        rebootStep.Done(ok ? "taken, and the router given its time to go down" : "not taken");
         barAt(3 * (fullWidth / 4));
     }
     if (ok) {
-        ok = PingWithRetries(DottedQuadText(session.RouterAddress), RouterBackAttempts);
+        const std::string router = DottedQuadText(session.RouterAddress);
+        RunStep pingStep(ProbesLog(), "ping of the restarted router " + router + ", up to " +
+                                          std::to_string(RouterBackAttempts) + " attempts");
+        ok = PingWithRetries(router, RouterBackAttempts);
+        pingStep.Done(ok ? "answered" : "no answer");
     }
     barAt(fullWidth);
 
     if (ok) {
+        RunStep::Note(ApplyLog(), "sending the settings", "done: on to Network Status");
         NetworkStatusPL->raise();
         session.NetworkStatusStep = 0;
         NetworkStatusNextBtnIBClick();
@@ -66,5 +82,7 @@ void TMainForm::ApplySettings() {
     }
     session.InternetSettingErrorPending = true;
     session.ErrorCode = ApplyFailedCode;
+    RunStep::Note(ApplyLog(), "sending the settings",
+                  "failed with error code " + std::to_string(ApplyFailedCode));
     ShowMessageDialog();
 }

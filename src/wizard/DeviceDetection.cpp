@@ -1,5 +1,8 @@
 // Install Device step 4: finding the router on the local network and logging in to it.
 #include "app/PumpDelay.h"
+#include "app/RunLog.h"
+#include "app/RunRecord.h"
+#include "app/RunReport.h"
 #include "app/SessionState.h"
 #include "netprobe/MyIPConfig.h"
 #include "netprobe/PacketDriver.h"
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -46,6 +50,17 @@ bool RouterMatchesFixedSettings(const Ipv4Bytes& router, const Ipv4Bytes& pc, co
     return std::equal(router.begin(), router.begin() + 3, pc.begin()) && router == gateway;
 }
 
+// The adapter as the address stage found it, for the log.
+std::string AdapterText(const CMyIPConfig& ipConfig, const Ipv4Bytes& address) {
+    return DottedQuadText(address) + " on " + PrintableText(ipConfig.GetAdapterName()) +
+           (ipConfig.DhcpEnabled != 0 ? " (from DHCP)" : " (fixed)") + ", gateway " +
+           DottedQuadText(ipConfig.GetGateway());
+}
+
+void NoteFailure(int code) {
+    RunStep::Note(DetectionLog(), "the detection", "failed with error code " + std::to_string(code));
+}
+
 } // namespace
 
 void TMainForm::RunDeviceDetection() {
@@ -61,15 +76,26 @@ void TMainForm::RunDeviceDetection() {
     const auto fail = [this, &session](int code) {
         session.InstallDeviceErrorPending = true;
         session.ErrorCode = code;
+        NoteFailure(code);
         ShowMessageDialog();
     };
 
+    RunStep::Note(DetectionLog(), "NetworkManager on the system bus",
+                  session.IsVistaOrLater ? "not reachable: the user is asked to switch the adapter to DHCP"
+                                         : "reachable");
     ShowPicture(InstallDeviceP4MsgIB, u"IDP4MSG");
     LoadPicture(InstallDeviceStepMsgIB, u"IDSTEP4MSG");
     StartProgressBar(InstallDevice100SB, InstallDevicePercentSB);
     PumpDelay(StagePauseMs);
 
+    RunStep addressStep(DetectionLog(), "the adapter's address, " + std::to_string(AddressTries) + " tries");
     const bool addressFound = ipConfig.WaitForAddress(AddressTries, &session.PcAddress);
+    if (addressFound) {
+        CurrentRunRecord().AdapterName = ipConfig.GetAdapterName();
+        addressStep.Done(AdapterText(ipConfig, session.PcAddress));
+    } else {
+        addressStep.Done("no adapter with an address");
+    }
     stageDone(fullWidth / 7);
     if (!addressFound) {
         fail(NoAddressCode);
@@ -77,7 +103,12 @@ void TMainForm::RunDeviceDetection() {
     }
 
     // Only the old systems need the link check; on the others the stage counts as passed.
-    const bool linkUp = session.IsNtFamily || FirstAdapterLinkUp();
+    bool linkUp = true;
+    if (!session.IsNtFamily) {
+        RunStep linkStep(DetectionLog(), "the link of the packet driver's first adapter");
+        linkUp = FirstAdapterLinkUp();
+        linkStep.Done(linkUp ? "up" : "down, or the adapter cannot be read");
+    }
     stageDone(fullWidth / 5);
     if (!linkUp) {
         fail(NoAddressCode);
@@ -87,7 +118,10 @@ void TMainForm::RunDeviceDetection() {
     session.PcGateway = ipConfig.GetGateway();
     session.RouterAddress[0] = 0;
     session.RouterUrl.clear();
+    RunStep discoveryStep(ProbesLog(), "the discovery: \"QD\" broadcast to UDP port 9 on " +
+                                           PrintableText(ipConfig.GetAdapterName()) + ", waiting 1000 ms");
     const bool routerAnswered = DiscoverRouter(ipConfig.GetAdapterName(), session.RouterAddress);
+    discoveryStep.Done(routerAnswered ? "answer from " + DottedQuadText(session.RouterAddress) : "no answer");
     stageDone((2 * fullWidth) / 4);
     if (!routerAnswered) {
         fail(NoAddressCode);
@@ -96,14 +130,29 @@ void TMainForm::RunDeviceDetection() {
     session.RouterUrl = "http://" + DottedQuadText(session.RouterAddress);
 
     bool warning = false;
+    const std::string reachAsked =
+        "whether the PC's settings reach the router " + DottedQuadText(session.RouterAddress);
     if (ipConfig.DhcpEnabled != 0 ||
         RouterMatchesFixedSettings(session.RouterAddress, session.PcAddress, session.PcGateway)) {
-        ProbeLogin(session.RouterUrl, session.AdminPassword);
+        RunStep::Note(DetectionLog(), reachAsked,
+                      ipConfig.DhcpEnabled != 0 ? "yes, the adapter is on DHCP: logging in"
+                                                : "yes, the router is the fixed gateway: logging in");
+        const bool loggedIn = ProbeLogin(session.RouterUrl, session.AdminPassword);
+        RunStep::Note(DetectionLog(), "the login as admin",
+                      loggedIn ? "accepted" : "refused or not answered");
     } else {
+        RunStep::Note(DetectionLog(), reachAsked,
+                      "no, the fixed address " + DottedQuadText(session.PcAddress) + " with gateway " +
+                          DottedQuadText(session.PcGateway) + " does not: probing for a DHCP server");
         // The PC's fixed settings cannot reach the router: a DHCP server on the network means that
         // the PC would get fitting settings from it.
         session.InstallDeviceErrorPending = true;
-        if (ProbeDhcpServer(ipConfig.GetAdapterName())) {
+        RunStep dhcpStep(ProbesLog(), "the DHCP probe: discover broadcast to UDP port 67 on " +
+                                          PrintableText(ipConfig.GetAdapterName()) +
+                                          ", listening on port 68 for 2000 ms");
+        const bool dhcpAnswered = ProbeDhcpServer(ipConfig.GetAdapterName());
+        dhcpStep.Done(dhcpAnswered ? "a DHCP server answered" : "no answer");
+        if (dhcpAnswered) {
             if (session.IsNtFamily) {
                 session.ErrorCode = DhcpServerFoundCode;
                 warning = session.IsVistaOrLater;
@@ -119,6 +168,10 @@ void TMainForm::RunDeviceDetection() {
 
     if (warning) {
         // The program cannot switch the adapter itself: the user is asked to do it.
+        RunStep::Note(DetectionLog(), "the detection",
+                      "failed with error code " + std::to_string(session.ErrorCode) +
+                          "; NetworkManager cannot switch the adapter, so the user is asked to");
+        ReportFailure();
         MessageBox::Show(QStringLiteral("Warning"),
                          QStringLiteral("Please set your LAN network card to DHCP enable.\n\n"
                                         "And then run the utility again!"),
@@ -126,14 +179,17 @@ void TMainForm::RunDeviceDetection() {
         return;
     }
     if (session.InstallDeviceErrorPending) {
+        NoteFailure(session.ErrorCode);
         ShowMessageDialog();
         return;
     }
     const bool stateRead = ReadRouterState(session.RouterUrl, session.AdminPassword);
     stageDone(fullWidth);
     if (stateRead) {
+        RunStep::Note(DetectionLog(), "the detection", "passed: on to Internet Setting");
         InstallDeviceNextBtnIBClick();
     } else {
+        NoteFailure(session.ErrorCode);
         ShowMessageDialog();
     }
 }

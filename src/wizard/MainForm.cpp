@@ -3,6 +3,7 @@
 
 #include "app/LanguageResources.h"
 #include "app/LanguageTable.h"
+#include "app/RunReport.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
 #include "dialogs/ProxySettingDlg.h"
@@ -187,12 +188,14 @@ void TMainForm::CloseMessageDialog() {
 }
 
 void TMainForm::ShowMessageDialog() {
+    ReportFailure(); // --report: what led to the message
     if (errMsgForm_ != nullptr) {
         errMsgForm_->show();
     }
 }
 
 void TMainForm::ShowProxyDialog() {
+    ReportFailure(); // --report: what led to the message
     if (proxySettingDlg_ != nullptr) {
         proxySettingDlg_->show();
     }

@@ -1,6 +1,8 @@
 // Network Status step 1: checking each link from the PC to the internet.
 #include "app/ProgramSettings.h"
 #include "app/PumpDelay.h"
+#include "app/RunLog.h"
+#include "app/RunRecord.h"
 #include "app/SessionState.h"
 #include "hostsettings/BrowserProxy.h"
 #include "netprobe/ICMP.h"
@@ -10,6 +12,8 @@
 #include "wizard/MainForm.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -28,9 +32,39 @@ constexpr int DnsServerCode = 12031;
 constexpr int ProxyCode = 0x2F00;
 constexpr int SupportCode = 12090;
 
+// What the proxy address begins with, before the proxy's host and port.
+constexpr std::string_view ProxyScheme = "http://";
+
 // The router's "no gateway" value.
 bool IsUsableGateway(const std::string& gateway) {
     return !gateway.empty() && gateway.compare(0, 7, "0.0.0.0") != 0;
+}
+
+bool LoggedPing(std::string_view what, const std::string& address) {
+    RunStep step(ProbesLog(), "ping of " + std::string(what) + " " + PrintableText(address) + ", up to " +
+                                  std::to_string(PingAttempts) + " attempts");
+    const bool answered = PingWithRetries(address, PingAttempts);
+    step.Done(answered ? "answered" : "no answer");
+    return answered;
+}
+
+// The browser's proxy, as the check reads it: the proxy address holds only its host and port.
+bool LoggedProxyRead(const std::string& pageHost, std::string& proxyAddress) {
+    RunStep step(ProxyLog(), "the browser's proxy for a web page on " + PrintableText(pageHost));
+    const bool found = ReadBrowserProxy(pageHost, proxyAddress);
+    std::string hostAndPort =
+        found && proxyAddress.starts_with(ProxyScheme) ? proxyAddress.substr(ProxyScheme.size()) : "";
+    step.Done(hostAndPort.empty() ? "none" : PrintableText(hostAndPort));
+    CurrentRunRecord().Proxy = std::move(hostAndPort);
+    return found;
+}
+
+std::string WanStateText(bool up, int code) {
+    if (up) {
+        return "up";
+    }
+    return (code == RouterSilentCode ? "no answer, error code " : "the link is down, error code ") +
+           std::to_string(code);
 }
 
 } // namespace
@@ -54,18 +88,26 @@ void TMainForm::RunNetworkStatusCheck() {
     ShowPicture(NetworkStatusStepMsgIB, u"NSSTEP1MSG");
     PumpDelay(BeforeTheFirstReadMs);
 
-    if (!ReadWanState(session.RouterUrl, session.AdminPassword)) {
+    RunStep wanStateStep(StatusLog(), "the router's WAN state");
+    const bool wanUp = ReadWanState(session.RouterUrl, session.AdminPassword);
+    wanStateStep.Done(WanStateText(wanUp, session.ErrorCode));
+    if (!wanUp) {
         ok = false;
         // The read has set the code: no answer is the LAN side, a link that is down the WAN side.
         cross = session.ErrorCode == RouterSilentCode ? NetworkStatusLANErrIB : NetworkStatusWANErrIB;
     } else {
         // Wakes the router's way out; whether the probe host answers changes nothing.
-        PingWithRetries(Settings().InternetProbeAddress, PingAttempts);
+        LoggedPing("the internet probe address", Settings().InternetProbeAddress);
 
         for (int read = 0; read < WanAddressReads; ++read) {
+            RunStep readStep(StatusLog(), "the router's WAN addresses, read " + std::to_string(read + 1) +
+                                              " of " + std::to_string(WanAddressReads));
             ok = ReadWanAddresses(session.RouterUrl, session.AdminPassword, session.WanGateway,
                                   session.WanDns);
-            if (IsUsableGateway(session.WanGateway)) {
+            const bool usable = IsUsableGateway(session.WanGateway);
+            readStep.Done("gateway \"" + PrintableText(session.WanGateway) + "\", DNS server \"" +
+                          PrintableText(session.WanDns) + "\"" + (usable ? "" : ": no usable gateway"));
+            if (usable) {
                 break;
             }
             ok = false;
@@ -73,22 +115,23 @@ void TMainForm::RunNetworkStatusCheck() {
 
         if (!ok) {
             // No way out from the router: does it still answer on the LAN side?
-            if (PingWithRetries(DottedQuadText(session.RouterAddress), PingAttempts)) {
+            if (LoggedPing("the router", DottedQuadText(session.RouterAddress))) {
                 fail(WanSettingsCode, NetworkStatusWANErrIB);
             } else {
                 fail(RouterUnreachableCode, NetworkStatusLANErrIB);
             }
-        } else if (!PingWithRetries(session.WanGateway, PingAttempts)) {
+        } else if (!LoggedPing("the WAN gateway", session.WanGateway)) {
             fail(WanSettingsCode, NetworkStatusWANErrIB);
-        } else if (session.WanType == WanTypeStaticIp && !PingWithRetries(session.WanDns, PingAttempts)) {
+        } else if (session.WanType == WanTypeStaticIp && !LoggedPing("the DNS server", session.WanDns)) {
             fail(DnsServerCode, NetworkStatusWANErrIB);
-        } else if (ReadBrowserProxy(Settings().InternetProbeAddress, session.ProxyAddress) &&
+        } else if (LoggedProxyRead(Settings().InternetProbeAddress, session.ProxyAddress) &&
                    !TestProxyReach(session.ProxyAddress)) {
             fail(ProxyCode, NetworkStatusWANErrIB);
         }
     }
 
     if (ok) {
+        RunStep::Note(StatusLog(), "the network status check", "passed: on to the closing page");
         NetworkStatusNextBtnIBClick();
         return;
     }
@@ -96,9 +139,15 @@ void TMainForm::RunNetworkStatusCheck() {
         cross->show();
     }
     session.NetworkStatusRetryCount += 1;
+    const int cause = session.ErrorCode;
     if (session.NetworkStatusRetryCount >= RetriesBeforeSupport) {
         session.ErrorCode = SupportCode;
     }
+    RunStep::Note(StatusLog(), "the network status check",
+                  "failed with error code " + std::to_string(cause) + " and the " +
+                      (cross == NetworkStatusLANErrIB ? "LAN" : "WAN") + " cross, failure " +
+                      std::to_string(session.NetworkStatusRetryCount) + " of the run" +
+                      (session.ErrorCode != cause ? "; shown as " + std::to_string(session.ErrorCode) : ""));
     if (session.ErrorCode == ProxyCode) {
         ShowProxyDialog();
     } else {

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,57 @@ TEST(CommandLine, OptionWithoutItsValueIsAnError) {
     EXPECT_EQ(Parse({"--internet-probe-address", "-FR"}).InternetProbeAddress, "-FR");
     EXPECT_EQ(Parse({"--internet-probe-address="}).InternetProbeAddress, "");
 }
+
+struct RunRecordCase {
+    const char* name;
+    std::vector<std::string> line;
+    bool verbose;
+    std::string folder;
+    std::optional<std::string> error;
+};
+
+void PrintTo(const RunRecordCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RunRecordOptions : public testing::TestWithParam<RunRecordCase> {};
+
+TEST_P(RunRecordOptions, VerboseAndReportComeFromTheCommandLineBesideTheOthers) {
+    const RunRecordCase& c = GetParam();
+    const CommandLineOptions options = Parse(c.line);
+    EXPECT_EQ(options.Error, c.error);
+    const SettingsOutcome outcome = ResolveProgramSettings(options, SettingsFileValue{});
+    EXPECT_EQ(outcome.Settings.Verbose, c.verbose);
+    EXPECT_EQ(outcome.Settings.ReportFolder, c.folder);
+    if (!c.error) {
+        EXPECT_FALSE(outcome.Error);
+        EXPECT_EQ(outcome.Settings.InternetProbeAddress, options.InternetProbeAddress.value_or("8.8.8.8"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunRecordOptions,
+    testing::Values(
+        RunRecordCase{"Neither", {"-FR"}, false, "", std::nullopt},
+        RunRecordCase{"Verbose", {"--verbose", "-FR"}, true, "", std::nullopt},
+        RunRecordCase{"ReportWithItsFolder",
+                      {"--report", "/tmp/orvane reports"},
+                      false,
+                      "/tmp/orvane reports",
+                      std::nullopt},
+        RunRecordCase{"ReportJoined", {"--report=reports", "--verbose"}, true, "reports", std::nullopt},
+        RunRecordCase{"LastReportCounts", {"--report", "a", "--report=b"}, false, "b", std::nullopt},
+        RunRecordCase{"BesideTheProbeAddress",
+                      {"--internet-probe-address", "10.0.0.99", "--report", "r", "--verbose"},
+                      true,
+                      "r",
+                      std::nullopt},
+        RunRecordCase{
+            "ReportWithoutItsFolder", {"--verbose", "--report"}, true, "", "--report needs a folder"},
+        RunRecordCase{"ReportWithAnEmptyFolder", {"--report="}, false, "", "--report needs a folder"},
+        // Not options of ours: left alone, as other arguments are.
+        RunRecordCase{"Lookalikes", {"--verbosely", "--reports", "x"}, false, "", std::nullopt}),
+    [](const testing::TestParamInfo<RunRecordCase>& row) { return std::string(row.param.name); });
 
 struct ResolveCase {
     const char* name;
@@ -295,6 +348,8 @@ TEST_F(SettingsFile, ProgramPrintsItsHelpAndEnds) {
     EXPECT_NE(run.out.find("--internet-probe-address ADDRESS"), std::string::npos);
     EXPECT_NE(run.out.find("/etc/xdg/orvane/orvane-wizard.conf"), std::string::npos);
     EXPECT_NE(run.out.find("-FR -GE"), std::string::npos);
+    EXPECT_NE(run.out.find("  --verbose\n"), std::string::npos);
+    EXPECT_NE(run.out.find("  --report DIR\n"), std::string::npos);
     EXPECT_EQ(run.err, "");
 }
 
@@ -313,6 +368,11 @@ TEST_F(SettingsFile, ProgramRefusesABadAddressWithAClearMessage) {
     const ProgramRun missing = RunProgram({QStringLiteral("--internet-probe-address")}, first_.path());
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("--internet-probe-address needs an address (see --help)"), std::string::npos);
+
+    const ProgramRun noFolder =
+        RunProgram({QStringLiteral("--verbose"), QStringLiteral("--report")}, second_.path());
+    EXPECT_EQ(noFolder.exitCode, 2);
+    EXPECT_EQ(noFolder.err, "orvane-wizard: --report needs a folder (see --help)\n");
 }
 
 } // namespace
