@@ -14,7 +14,7 @@ void PaintFocusMark(const QWidget& control, QPainter& painter) {
     const QRect outer = control.rect().adjusted(2, 2, -3, -3);
     painter.setPen(QPen(Qt::white, 1));
     painter.drawRect(outer);
-    painter.setPen(QPen(QColor(51, 51, 51), 1, Qt::DotLine));
+    painter.setPen(QPen(QColor(51, 51, 51), 1));
     painter.drawRect(outer.adjusted(1, 1, -1, -1));
     painter.restore();
 }

@@ -4,6 +4,7 @@
 #include "ui/FocusMark.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,6 +17,48 @@ constexpr qreal TwiceRatio = 2.0;
 
 QString TwinResource(const QString& resource) {
     return resource + QStringLiteral("@2x");
+}
+
+// The format of a stored picture, told by its first bytes, so that Qt reads it with that format's
+// reader alone: asked to find out itself (the resources have no file extension), Qt loads every image
+// plugin it has to ask each, the SVG one with its library among them.
+QByteArray FormatOf(QFile& file) {
+    const QByteArray head = file.peek(4);
+    if (head.startsWith("\x89PNG")) {
+        return "png";
+    }
+    if (head.startsWith("\xFF\xD8\xFF")) {
+        return "jpeg";
+    }
+    if (head.startsWith("BM")) {
+        return "bmp";
+    }
+    return {}; // Qt finds it out
+}
+
+// The size of the picture stored under `resource`, read from its header only; invalid when there is
+// no picture there.
+QSize StoredSize(const QString& resource) {
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray format = FormatOf(file);
+    QImageReader header(&file, format);
+    header.setAutoDetectImageFormat(format.isEmpty());
+    return header.size();
+}
+
+// The picture stored under `resource`; null when there is none or it cannot be decoded.
+QImage ReadStored(const QString& resource) {
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray format = FormatOf(file);
+    QImageReader reader(&file, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
+    return reader.read();
 }
 
 // The colour of the bottom-left pixel is the colour key: those pixels are left out.
@@ -75,8 +118,7 @@ void TPictureControl::SetDesignGeometry(int left, int top, int width, int height
 }
 
 bool TPictureControl::SetPictureResource(const QString& resource) {
-    QImageReader header(resource);
-    const QSize size = header.size();
+    const QSize size = StoredSize(resource);
     if (!size.isValid() || size.isEmpty()) {
         return false;
     }
@@ -123,7 +165,7 @@ void TPictureControl::SetSpokenText(const QString& name, const QString& descript
 
 const QImage& TPictureControl::Picture() const {
     if (picture_.isNull() && !resource_.isEmpty()) {
-        picture_ = QImage(resource_);
+        picture_ = ReadStored(resource_);
     }
     return picture_;
 }
@@ -142,11 +184,12 @@ const QPixmap& TPictureControl::ScreenPixmap() {
     QImage image;
     if (ratio > 1.0 && !resource_.isEmpty()) {
         // Qt reads the "@2x" of the name as the picture's device pixel ratio.
-        image = QImage(TwinResource(resource_));
+        image = ReadStored(TwinResource(resource_));
+        image.setDevicePixelRatio(TwiceRatio);
     }
     if (image.isNull()) {
         // Decoded for the screen only, unless the picture was asked for already.
-        image = picture_.isNull() && !resource_.isEmpty() ? QImage(resource_) : picture_;
+        image = picture_.isNull() && !resource_.isEmpty() ? ReadStored(resource_) : picture_;
     }
     if (image.isNull()) {
         // The stored picture is damaged past its size: nothing is painted, and what lies beneath

@@ -154,6 +154,12 @@ void TMainForm::CreateControls() {
     InternetSettingPL = new QWidget(this);
     InternetSettingPL->setObjectName(QStringLiteral("InternetSettingPL"));
     InternetSettingPL->setGeometry(0, 0, 722, 485);
+    // Each page's background picture covers the whole window, so the page in front hides the others
+    // wholly: Qt paints nothing behind it, and the pictures of the pages behind are not decoded until
+    // their page comes to the front.
+    for (QWidget* page : {InstallDevicePL, NetworkStatusPL, InternetSettingPL}) {
+        page->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
     CreateInstallDevicePage();
     CreateInternetSettingPage();
