@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view page = FuzzText(data, size);
     HoldsWanDownMarker(page);
     const WanAddresses addresses = ParseWanAddresses(page);
-    if (addresses.gateway.size() > 16 || addresses.dns.size() > 16) {
+    if (addresses.Gateway.size() > 16 || addresses.Dns.size() > 16) {
         __builtin_trap();
     }
     const std::vector<std::string> channels = ParseChannelList(page);

@@ -5,11 +5,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::optional<UrlParts> parts = SplitUrl(FuzzText(data, size));
     if (parts) {
-        if (parts->path.empty() || parts->path.front() != '/' || parts->host.empty() || parts->port == 0 ||
-            (parts->numericHost && parts->host.size() > HostTextCapacity)) {
+        if (parts->Path.empty() || parts->Path.front() != '/' || parts->Host.empty() || parts->Port == 0 ||
+            (parts->NumericHost && parts->Host.size() > HostTextCapacity)) {
             __builtin_trap();
         }
-        BuildRequest(parts->path, "YWRtaW46");
+        BuildRequest(parts->Path, "YWRtaW46");
     }
     return 0;
 }
