@@ -20,7 +20,7 @@ bool MostlyCovered(const QWidget* widget) {
         if (parent == nullptr) {
             break;
         }
-        const QRect place(level->mapTo(parent, QPoint(0, 0)), widget->size());
+        const QRect place(widget->mapTo(parent, QPoint(0, 0)), widget->size());
         const QObjectList& siblings = parent->children();
         // Children are kept in stacking order: those after this one lie above it.
         for (qsizetype i = siblings.indexOf(level) + 1; i < siblings.size(); ++i) {
