@@ -6,6 +6,7 @@
 //
 //   scripts/homenet.sh run --routersim build/bin/orvane-routersim --dhcp -- build/bin/journey_bench
 #include "StallProbe.h"
+#include "StallSampler.h"
 #include "app/LanguageResources.h"
 #include "app/LanguageTable.h"
 #include "app/ProgramSettings.h"
@@ -75,6 +76,8 @@ struct PathFigures {
     double floorMs = 0;
     double cpuSeconds = 0;
     qint64 longestStallMs = 0;
+    StallSampler::Stack stallStack{};
+    long long longestWaitMs = 0;
     bool reached = false;
 };
 
@@ -83,7 +86,7 @@ struct PathFigures {
 // so that the watching itself costs nothing while the wizard waits.
 class PathClock : public QObject {
 public:
-    explicit PathClock(StallProbe& probe) : probe_(probe) {
+    PathClock(StallProbe& probe, StallSampler& sampler) : probe_(probe), sampler_(sampler) {
         QCoreApplication::instance()->installEventFilter(this);
     }
     ~PathClock() override { QCoreApplication::instance()->removeEventFilter(this); }
@@ -93,8 +96,9 @@ public:
         figures_ = &figures;
         ended_ = std::move(ended);
         startMs_ = WallMs();
-        startCpu_ = ProcessCpuSeconds();
+        startCpu_ = ProcessCpuSeconds() - sampler_.WatchdogCpuSeconds();
         probe_.Restart();
+        sampler_.Restart();
     }
 
     // The path that ends when `ended` holds begins where the running one ends.
@@ -106,8 +110,10 @@ public:
     void Check() {
         while (figures_ != nullptr && ended_()) {
             figures_->wallMs = WallMs() - startMs_;
-            figures_->cpuSeconds = ProcessCpuSeconds() - startCpu_;
+            figures_->cpuSeconds = ProcessCpuSeconds() - sampler_.WatchdogCpuSeconds() - startCpu_;
             figures_->longestStallMs = probe_.LongestStallMs();
+            figures_->stallStack = sampler_.LongestStallStack();
+            figures_->longestWaitMs = sampler_.LongestWaitMs();
             figures_->reached = true;
             figures_ = nullptr;
             if (next_ != nullptr) {
@@ -133,6 +139,7 @@ public:
 
 private:
     StallProbe& probe_;
+    StallSampler& sampler_;
     PathFigures* figures_ = nullptr;
     std::function<bool()> ended_;
     PathFigures* next_ = nullptr;
@@ -320,9 +327,25 @@ void PrintPath(const PathFigures& path, bool cpuGoal, double probeCpuPerSecond) 
     const double ratio = path.wallMs / path.floorMs;
     const double wizardCpuSeconds = std::max(0.0, path.cpuSeconds - probeCpuPerSecond * path.wallMs / 1000.0);
     const double cpu = wizardCpuSeconds * 1000.0 / path.wallMs * 100.0;
-    std::printf("%-34s %9.0f %9.0f %7.3f %-6s %7.2f %-6s %6lld %-6s\n", path.name, path.wallMs, path.floorMs,
-                ratio, ratio <= 1.02 ? "ok" : "OVER", cpu, !cpuGoal ? "" : (cpu <= 0.5 ? "ok" : "OVER"),
-                static_cast<long long>(path.longestStallMs), path.longestStallMs <= 50 ? "ok" : "OVER");
+    std::printf("%-34s %9.0f %9.0f %7.3f %-6s %7.2f %-6s %6lld %-6s %6lld\n", path.name, path.wallMs,
+                path.floorMs, ratio, ratio <= 1.02 ? "ok" : "OVER", cpu,
+                !cpuGoal ? "" : (cpu <= 0.5 ? "ok" : "OVER"), static_cast<long long>(path.longestStallMs),
+                path.longestStallMs <= 50 ? "ok" : "OVER", path.longestWaitMs);
+}
+
+// Where the loop stood during a path's longest stall, for the paths over the goal.
+void PrintStallStack(const PathFigures& path) {
+    const StallSampler::Stack& stack = path.stallStack;
+    if (!path.reached || path.longestStallMs <= 50 || stack.Frames.empty()) {
+        return;
+    }
+    std::printf("%s: the longest stall (%lld ms of no beat, %d samples) stood in\n", path.name, stack.StallMs,
+                stack.Samples);
+    constexpr std::size_t MaxShown = 24;
+    for (std::size_t i = 0; i < stack.Frames.size() && i < MaxShown; ++i) {
+        std::printf("  %s\n", stack.Frames[i].c_str());
+    }
+    std::printf("\n");
 }
 
 int RunJourney(int argc, char** argv) {
@@ -350,7 +373,9 @@ int RunJourney(int argc, char** argv) {
     }
     TMainForm& form = *windows.MainForm;
     StallProbe probe;
-    PathClock clock(probe);
+    StallSampler sampler;
+    probe.SetExcuse([&sampler](qint64 startNs, qint64 endNs) { return sampler.Waited(startNs, endNs); });
+    PathClock clock(probe, sampler);
 
     const auto networkStatusStep = [&form](int step) {
         return [&form, step] {
@@ -429,13 +454,15 @@ int RunJourney(int argc, char** argv) {
         clock.Check();
     }
 
-    // The stall probe's own ticks cost processor time too: measured on the idle window, then taken off
-    // each path's figure.
+    // The stall probe's and the sampler's ticks on the window's thread cost processor time too: measured
+    // on the idle window, then taken off each path's figure (the sampler's watchdog thread is left out
+    // of every figure).
     constexpr double IdleMs = 3000;
     probe.Restart();
-    const double idleStartCpu = ProcessCpuSeconds();
+    const double idleStartCpu = ProcessCpuSeconds() - sampler.WatchdogCpuSeconds();
     QTest::qWait(static_cast<int>(IdleMs));
-    const double probeCpuPerSecond = (ProcessCpuSeconds() - idleStartCpu) / (IdleMs / 1000.0);
+    const double probeCpuPerSecond =
+        (ProcessCpuSeconds() - sampler.WatchdogCpuSeconds() - idleStartCpu) / (IdleMs / 1000.0);
 
     std::printf(
         "The wizard's paths in the simulated home network (milliseconds; floor: the fixed waits and the\n"
@@ -443,17 +470,23 @@ int RunJourney(int argc, char** argv) {
         "probe %.2f, gateway %.2f)\n\n",
         network.adapterReadMs, network.discoveryMs, network.routerEchoMs, network.probeEchoMs,
         network.gatewayEchoMs);
-    std::printf("%-34s %9s %9s %7s %-6s %7s %-6s %6s\n", "path", "wall", "floor", "ratio", "<=1.02", "cpu %",
-                "<=0.5", "stall");
+    std::printf("%-34s %9s %9s %7s %-6s %7s %-6s %6s %-6s %6s\n", "path", "wall", "floor", "ratio", "<=1.02",
+                "cpu %", "<=0.5", "stall", "<=50", "paused");
     PrintPath(detection, false, probeCpuPerSecond);
     PrintPath(apply, true, probeCpuPerSecond);
     PrintPath(check, false, probeCpuPerSecond);
     PrintPath(applyWpa, true, probeCpuPerSecond);
     PrintPath(noGateway, false, probeCpuPerSecond);
-    std::printf("(cpu %%: processor time over wall time, of one core, less the stall probe's own %.2f %%\n"
-                "measured on the idle window; stall: the longest time the window's event loop did not run,\n"
-                "goal <= 50 ms)\n\n",
-                probeCpuPerSecond * 100.0);
+    std::printf(
+        "(cpu %%: processor time over wall time, of one core, less the stall probe's and sampler's own\n"
+        "%.2f %% measured on the idle window; stall: the longest time the window's event loop did not\n"
+        "run, goal <= 50 ms; paused: the longest time the system did not run the program, which the\n"
+        "stall leaves out: the loop stood in its own wait for events while its timers were due, or a\n"
+        "thread that only sleeps 5 ms at a time was not run either)\n\n",
+        probeCpuPerSecond * 100.0);
+    for (const PathFigures* path : {&detection, &apply, &check, &applyWpa, &noGateway}) {
+        PrintStallStack(*path);
+    }
 
     // Start-up and memory, each program started afresh several times, alternating.
     const QString self = QCoreApplication::applicationFilePath();

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -17,6 +18,12 @@ qint64 RunDelayMs() {
     return fields.size() >= 2 ? fields.at(1).toLongLong() / 1000000 : 0;
 }
 
+qint64 MonotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 StallProbe::StallProbe() {
@@ -24,14 +31,16 @@ StallProbe::StallProbe() {
     timer_.setInterval(IntervalMs);
     connect(&timer_, &QTimer::timeout, this, &StallProbe::Tick);
     clock_.start();
+    lastTickNs_ = MonotonicNs();
     lastRunDelayMs_ = RunDelayMs();
     timer_.start();
 }
 
 void StallProbe::Restart() {
     lastTick_ = clock_.elapsed();
+    lastTickNs_ = MonotonicNs();
     lastRunDelayMs_ = RunDelayMs();
-    longestGap_ = 0;
+    gaps_.clear();
 }
 
 qint64 StallProbe::GapSinceLastTick() const {
@@ -40,12 +49,22 @@ qint64 StallProbe::GapSinceLastTick() const {
 
 qint64 StallProbe::LongestStallMs() const {
     // A gap that is still open counts too.
-    const qint64 gap = std::max(longestGap_, GapSinceLastTick());
-    return std::max<qint64>(gap - IntervalMs, 0);
+    qint64 longest = GapSinceLastTick();
+    for (const Gap& gap : gaps_) {
+        if (!excuse_ || !excuse_(gap.StartNs, gap.EndNs)) {
+            longest = std::max(longest, gap.Ms);
+        }
+    }
+    return std::max<qint64>(longest - IntervalMs, 0);
 }
 
 void StallProbe::Tick() {
-    longestGap_ = std::max(longestGap_, GapSinceLastTick());
+    const qint64 gap = GapSinceLastTick();
+    const qint64 nowNs = MonotonicNs();
+    if (gap > 2 * IntervalMs) {
+        gaps_.push_back({lastTickNs_, nowNs, gap});
+    }
     lastTick_ = clock_.elapsed();
+    lastTickNs_ = nowNs;
     lastRunDelayMs_ = RunDelayMs();
 }
