@@ -4,6 +4,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QResource>
+#include <atomic>
+
+namespace {
+
+std::atomic<unsigned> gGeneration{1};
+
+} // namespace
+
+unsigned LanguageResources::Generation() {
+    return gGeneration.load();
+}
 
 std::unique_ptr<LanguageResources> LanguageResources::Load(const QString& fileName,
                                                            const QStringList& folders) {
@@ -16,6 +27,7 @@ std::unique_ptr<LanguageResources> LanguageResources::Load(const QString& fileNa
         if (!QResource::registerResource(path, ResourceRoot.toString())) {
             return nullptr;
         }
+        ++gGeneration;
         return std::unique_ptr<LanguageResources>(new LanguageResources(path));
     }
     return nullptr;
@@ -27,4 +39,5 @@ QStringList LanguageResources::DefaultFolders() {
 
 LanguageResources::~LanguageResources() {
     QResource::unregisterResource(filePath_, ResourceRoot.toString());
+    ++gGeneration;
 }

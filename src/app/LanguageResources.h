@@ -17,6 +17,10 @@ public:
     // Beside the executable, then the install data folder.
     static QStringList DefaultFolders();
 
+    // Changes whenever a language file is registered or let go: what was read from the registered
+    // file is out of date when the number it was read under differs. Never 0.
+    static unsigned Generation();
+
     ~LanguageResources();
     LanguageResources(const LanguageResources&) = delete;
     LanguageResources& operator=(const LanguageResources&) = delete;

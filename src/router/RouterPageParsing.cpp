@@ -35,6 +35,20 @@ bool HoldsWanDownMarker(std::string_view answer) {
     return FindNoCase(AnswerText(answer), ",0000").has_value();
 }
 
+StateMarker FindStateMarker(std::string_view answer) {
+    const std::string_view text = AnswerText(answer);
+    if (FindNoCase(text, "-1,000")) {
+        return StateMarker::Unrecognised;
+    }
+    if (FindNoCase(text, "2,000")) {
+        return StateMarker::Pppoe;
+    }
+    if (FindNoCase(text, "1,000")) {
+        return StateMarker::DynamicIp;
+    }
+    return StateMarker::None;
+}
+
 WanAddresses ParseWanAddresses(std::string_view answer) {
     const std::string_view text = AnswerText(answer);
     WanAddresses result;

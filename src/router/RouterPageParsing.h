@@ -9,6 +9,14 @@
 // The router's state page says that its internet side is down (",0000" anywhere).
 bool HoldsWanDownMarker(std::string_view answer);
 
+// What the router's state page says about the connection on its WAN port: the first of the markers
+// "-1,000" (the router cannot tell), "2,000" (PPPoE) and "1,000" (dynamic address) found, in that
+// order and without regard to case. "-1,000" is looked for first because it holds "1,000".
+enum class StateMarker { None, Unrecognised, Pppoe, DynamicIp };
+
+// The answer is read as the router's text: up to its first NUL byte.
+StateMarker FindStateMarker(std::string_view answer);
+
 // The network page: "Gateway=" and "Domain Name Server=" values up to their "<BR>".
 struct WanAddresses {
     std::string Gateway;

@@ -31,16 +31,6 @@ constexpr std::string_view StatePage = "/brevant.htm?rc=&rf=0004";
 constexpr std::string_view NetworkPage = "/brevant.htm?rc=&rf=0020";
 constexpr std::string_view SystemInfoPage = "/sysinfo.htm";
 
-// The markers of the state page as the wizard reads them, named for the record of the run: the
-// internet side that is down (RouterPageParsing.h), then the first connection marker in the order the
-// connection type step looks for them (wizard/StateMarker.h), as "-1,000" holds "1,000".
-constexpr std::string_view WanDownMarker = ",0000";
-constexpr std::array<std::pair<std::string_view, std::string_view>, 3> ConnectionMarkers{{
-    {"-1,000", "connection not recognised"},
-    {"2,000", "PPPoE"},
-    {"1,000", "dynamic IP"},
-}};
-
 // The current request of each group; empty between operations.
 std::array<std::shared_ptr<THTTPCThread>, 4> gCurrentRequest;
 
@@ -110,18 +100,25 @@ std::string RequestTarget(std::string_view url) {
     return target + " on " + PrintableText(parts->Host);
 }
 
+// The markers of the state page as the wizard reads them, named for the record of the run.
 void NoteStatePageMarkers(std::string_view page) {
-    const std::string_view text = AnswerText(page);
-    std::string markers;
-    if (FindNoCase(text, WanDownMarker)) {
-        markers = std::string(WanDownMarker) + " (WAN link down)";
+    std::string markers = HoldsWanDownMarker(page) ? ",0000 (WAN link down)" : "";
+    const char* connection = nullptr;
+    switch (FindStateMarker(page)) {
+    case StateMarker::Unrecognised:
+        connection = "-1,000 (connection not recognised)";
+        break;
+    case StateMarker::Pppoe:
+        connection = "2,000 (PPPoE)";
+        break;
+    case StateMarker::DynamicIp:
+        connection = "1,000 (dynamic IP)";
+        break;
+    case StateMarker::None:
+        break;
     }
-    for (const auto& [marker, meaning] : ConnectionMarkers) {
-        if (FindNoCase(text, marker)) {
-            markers +=
-                (markers.empty() ? "" : ", ") + std::string(marker) + " (" + std::string(meaning) + ")";
-            break;
-        }
+    if (connection != nullptr) {
+        markers += (markers.empty() ? "" : ", ") + std::string(connection);
     }
     if (markers.empty()) {
         markers = "no marker";

@@ -36,29 +36,32 @@ QByteArray FormatOf(QFile& file) {
     return {}; // Qt finds it out
 }
 
+// Sets `reader` to read the picture stored in `file`, with its format's reader alone. False when there
+// is no such file.
+bool OpenStored(QFile& file, QImageReader& reader) {
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray format = FormatOf(file);
+    reader.setDevice(&file);
+    reader.setFormat(format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
+    return true;
+}
+
 // The size of the picture stored under `resource`, read from its header only; invalid when there is
 // no picture there.
 QSize StoredSize(const QString& resource) {
     QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray format = FormatOf(file);
-    QImageReader header(&file, format);
-    header.setAutoDetectImageFormat(format.isEmpty());
-    return header.size();
+    QImageReader header;
+    return OpenStored(file, header) ? header.size() : QSize();
 }
 
 // The picture stored under `resource`; null when there is none or it cannot be decoded.
 QImage ReadStored(const QString& resource) {
     QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray format = FormatOf(file);
-    QImageReader reader(&file, format);
-    reader.setAutoDetectImageFormat(format.isEmpty());
-    return reader.read();
+    QImageReader reader;
+    return OpenStored(file, reader) ? reader.read() : QImage();
 }
 
 // The colour of the bottom-left pixel is the colour key: those pixels are left out.

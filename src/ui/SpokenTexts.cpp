@@ -2,7 +2,6 @@
 
 #include "app/LanguageResources.h"
 
-#include <QByteArrayView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QResource>
@@ -10,27 +9,23 @@
 namespace {
 
 struct ParsedTexts {
-    QByteArray Stored; // the file as the resource holds it, to tell whether the language file changed
+    unsigned Generation = 0; // the language file's generation they were read under
     QJsonObject Pictures;
     QJsonObject Texts;
 };
 
-// The texts of the language file registered now. Parsed once per language file: a file registered
-// later (another language, or the same one again) holds other bytes and is parsed anew.
+// The texts of the language file registered now, parsed once per registered language file.
 const ParsedTexts& CurrentTexts() {
     static ParsedTexts parsed;
+    const unsigned generation = LanguageResources::Generation();
+    if (parsed.Generation == generation) {
+        return parsed;
+    }
+    parsed = ParsedTexts{generation, {}, {}};
     const QResource resource(QStringLiteral(":%1/texts.json").arg(LanguageResources::ResourceRoot));
-    const QByteArrayView stored = resource.isValid() && resource.data() != nullptr
-                                      ? QByteArrayView(resource.data(), resource.size())
-                                      : QByteArrayView();
-    if (stored == QByteArrayView(parsed.Stored) && !parsed.Stored.isEmpty()) {
+    if (!resource.isValid()) {
         return parsed;
     }
-    parsed = ParsedTexts();
-    if (stored.isEmpty()) {
-        return parsed;
-    }
-    parsed.Stored = stored.toByteArray();
     const QJsonObject root = QJsonDocument::fromJson(resource.uncompressedData()).object();
     parsed.Pictures = root.value(QLatin1StringView("pictures")).toObject();
     parsed.Texts = root.value(QLatin1StringView("texts")).toObject();

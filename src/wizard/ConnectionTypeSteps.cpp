@@ -3,11 +3,11 @@
 #include "app/RouterText.h"
 #include "app/SessionState.h"
 #include "hostsettings/MyRas.h"
+#include "router/RouterPageParsing.h"
 #include "router/RouterPages.h"
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
 #include "wizard/MainForm.h"
-#include "wizard/StateMarker.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -1,20 +1,17 @@
 // The closing page's QR code of the wireless network the router took in this run: phones join the
 // network by scanning it. The code carries the key on purpose; the key is never written anywhere,
 // and the code's accessible name names the network only.
-#include "app/LanguageResources.h"
 #include "router/RouterCommandText.h"
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
+#include "ui/SpokenTexts.h"
 #include "wizard/MainForm.h"
 #include "wizard/WifiJoinCode.h"
 #include "wizard/WirelessSecurity.h"
 
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPixmap>
-#include <QResource>
 #include <QtMath>
 #include <algorithm>
 
@@ -37,20 +34,6 @@ WifiJoinSecurity JoinSecurity(int securityIndex) {
     default:
         return WifiJoinSecurity::None;
     }
-}
-
-// The catalogue text `key` of the language file registered now, as the build packs it beside the
-// pictures (texts.json); empty when there is none.
-QString CatalogueText(QStringView key) {
-    const QResource resource(QStringLiteral(":%1/texts.json").arg(LanguageResources::ResourceRoot));
-    if (!resource.isValid()) {
-        return {};
-    }
-    const QJsonObject texts = QJsonDocument::fromJson(resource.uncompressedData())
-                                  .object()
-                                  .value(QLatin1StringView("texts"))
-                                  .toObject();
-    return texts.value(key).toString().simplified();
 }
 
 } // namespace
@@ -92,7 +75,7 @@ void TMainForm::ShowJoinCode() {
     NetworkStatusJoinCodeIB->setPixmap(QPixmap::fromImage(*code));
     NetworkStatusJoinCodeIB->setGeometry(ColumnLeft + (ColumnWidth - size.width()) / 2, CodeTop, size.width(),
                                          size.height());
-    NetworkStatusJoinCodeIB->setAccessibleName(CatalogueText(u"SPOKEN.joinCode").arg(sentWirelessName_));
+    NetworkStatusJoinCodeIB->setAccessibleName(SpokenText(u"SPOKEN.joinCode").arg(sentWirelessName_));
     NetworkStatusJoinCodeIB->show();
 
     NetworkStatusJoinCaptionIB->move(ColumnLeft, CodeTop + size.height() + CaptionGap);

@@ -1,6 +1,6 @@
 // The markers of the router's state page that decide the connection type preselected on Internet
 // Setting step 1, in the order they are looked for.
-#include "wizard/StateMarker.h"
+#include "router/RouterPageParsing.h"
 
 #include <gtest/gtest.h>
 #include <string>
