@@ -13,6 +13,15 @@ if [ "${1:-}" = "--inside" ]; then
     wizard=$1 catalogue=$2 script=$3
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!
+    # Qt asks the session bus for the accessibility bus once, when the program starts: the launcher
+    # must answer by then, or the program stays unseen by AT-SPI for the whole run.
+    for _ in $(seq 300); do
+        if dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+            >/dev/null 2>&1; then
+            break
+        fi
+        sleep 0.1
+    done
     # The system bus the wizard would ask about the network is one that does not exist: this test
     # reads and changes nothing of the machine's.
     QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
