@@ -12,12 +12,7 @@ script=${1:?the home network script}
 routersim=${2:?the router simulator}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/checks.sh"
 
 expect_eq() { # what expected actual
     if [ "$2" != "$3" ]; then
@@ -204,8 +199,4 @@ for bad in "" "../x" "UPPER" "toolongsfx" "a b" "-x"; do
     expect_eq "down with the suffix '$bad'" "1" "$?"
 done
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+end_checks "all checks passed"

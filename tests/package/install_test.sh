@@ -17,11 +17,7 @@ homenet=${3:?the home network script}
 snapshot=${4:?orvane-snapshot}
 match=${5:?package_screen_match}
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$here/../support/checks.sh"
 apt_get() {
     DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=600 "$@"
 }
@@ -166,8 +162,4 @@ diff -u "$work/packages-before" "$work/packages-after" || fail "the installed pa
 system_files >"$work/files-after"
 diff -u "$work/files-before" "$work/files-after" || fail "the system's files differ from before"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "installed, ran through the detection, and purged without a trace"
+end_checks "installed, ran through the detection, and purged without a trace"

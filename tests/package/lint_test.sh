@@ -10,11 +10,7 @@ find_packages "${1:?the source folder}" "${2:?the package folder}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$here/../support/checks.sh"
 
 # Every package of the build and the .changes file; errors fail, warnings are shown.
 echo "--- lintian"
@@ -33,8 +29,4 @@ appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the met
 echo "--- appstreamcli validate-tree --no-net"
 appstreamcli validate-tree --no-net "$work/root" || fail "appstreamcli rejects the installed tree"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "lintian, desktop-file-validate and appstreamcli pass"
+end_checks "lintian, desktop-file-validate and appstreamcli pass"
