@@ -22,10 +22,11 @@ struct CodeMeaning {
 };
 
 // What each error code stands for, in the words of the support line.
-constexpr std::array<CodeMeaning, 17> CodeMeanings{{
+constexpr std::array<CodeMeaning, 18> CodeMeanings{{
     {10000, "no adapter with an address, or no answer to the router discovery"},
     {10010, "the PC's fixed address does not reach the router; a DHCP server answered"},
     {10011, "the PC's fixed address does not reach the router; a DHCP server answered"},
+    {10012, "the system did not allow the switch of the adapter to DHCP"},
     {10020, "the PC's fixed address does not reach the router; no DHCP server answered"},
     {10030, "the router refused the administrator password"},
     {10040, "the router's state page says that its internet (WAN) link is down"},

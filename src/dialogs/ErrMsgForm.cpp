@@ -32,6 +32,12 @@ QString TrimmedPassword(const QString& typed) {
     return typed.sliced(first, end - first);
 }
 
+// The row of the code as the session stands: whether the wizard can switch the adapter decides the
+// message of 10010.
+const ErrorCodeRow* RowOf(int code) {
+    return FindErrorCodeRow(code, !Session().IsVistaOrLater);
+}
+
 } // namespace
 
 TErrMsgForm::TErrMsgForm(QWidget* mainWindow) : TWizardDialog(mainWindow, QStringLiteral("ErrMsgForm")) {
@@ -87,7 +93,7 @@ void TErrMsgForm::showEvent(QShowEvent* event) {
 void TErrMsgForm::FormShow() {
     RBMsgLbl->hide();
     InputEB->hide();
-    const ErrorCodeRow* row = FindErrorCodeRow(Session().ErrorCode);
+    const ErrorCodeRow* row = RowOf(Session().ErrorCode);
     if (row == nullptr) {
         return; // a code without a row keeps the picture shown last
     }
@@ -110,7 +116,7 @@ void TErrMsgForm::OKBBtnClick() {
 }
 
 void TErrMsgForm::RunFollowUp(int code) {
-    const ErrorCodeRow* row = FindErrorCodeRow(code);
+    const ErrorCodeRow* row = RowOf(code);
     if (row == nullptr) {
         return;
     }

@@ -6,10 +6,14 @@ namespace {
 
 using enum MessageFollowUp;
 
-constexpr std::array<ErrorCodeRow, 15> Rows{{
+// A DHCP server answered while the PC's fixed address does not reach the router.
+constexpr int DhcpServerFoundCode = 10010;
+
+constexpr std::array<ErrorCodeRow, 16> Rows{{
     {10000, u"ERRIDLAN", false, RepeatDetection},
-    {10010, u"ERRIDDHCP", false, SwitchToDhcpThenRepeatDetection},
+    {DhcpServerFoundCode, u"ERRIDDHCP", false, SwitchToDhcpThenRepeatDetection},
     {10011, u"ERRIDDHCP", false, None},
+    {10012, u"ERRIDDHCPDENIED", false, None},
     {10020, u"ERRIDLOGIN", false, None},
     {WrongPasswordCode, u"ERRIDPWD", true, TakePasswordThenRepeatDetection},
     {10040, u"ERRIDWAN", false, RepeatDetection},
@@ -24,9 +28,15 @@ constexpr std::array<ErrorCodeRow, 15> Rows{{
     {12090, u"ERRNSSUPPORT", false, None},
 }};
 
+// 10010 where the user switches the adapter: the wizard cannot.
+constexpr ErrorCodeRow SwitchByHandRow{DhcpServerFoundCode, u"ERRIDDHCPMANUAL", false, None};
+
 } // namespace
 
-const ErrorCodeRow* FindErrorCodeRow(int code) {
+const ErrorCodeRow* FindErrorCodeRow(int code, bool adapterSwitchable) {
+    if (code == DhcpServerFoundCode && !adapterSwitchable) {
+        return &SwitchByHandRow;
+    }
     for (const ErrorCodeRow& row : Rows) {
         if (row.Code == code) {
             return &row;

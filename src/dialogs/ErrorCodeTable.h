@@ -27,7 +27,9 @@ struct ErrorCodeRow {
 };
 
 // The row of the code; null for a code without a row (its picture stays as it was, OK only closes).
-const ErrorCodeRow* FindErrorCodeRow(int code);
+// Where the wizard cannot switch the adapter itself (`adapterSwitchable` false: NetworkManager is out
+// of reach), 10010 asks the user to switch it instead: its own message, and OK only closes.
+const ErrorCodeRow* FindErrorCodeRow(int code, bool adapterSwitchable = true);
 
 inline constexpr int WrongPasswordCode = 10030;
 inline constexpr int ForgottenPasswordCode = 10050;

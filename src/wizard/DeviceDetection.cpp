@@ -2,13 +2,11 @@
 #include "app/PumpDelay.h"
 #include "app/RunLog.h"
 #include "app/RunRecord.h"
-#include "app/RunReport.h"
 #include "app/SessionState.h"
 #include "netprobe/MyIPConfig.h"
 #include "netprobe/PacketDriver.h"
 #include "netprobe/RouterDiscovery.h"
 #include "router/RouterPages.h"
-#include "ui/MessageBox.h"
 #include "ui/PictureCatalog.h"
 #include "ui/ShapeControl.h"
 #include "wizard/MainForm.h"
@@ -167,15 +165,11 @@ void TMainForm::RunDeviceDetection() {
     stageDone((3 * fullWidth) / 4);
 
     if (warning) {
-        // The program cannot switch the adapter itself: the user is asked to do it.
+        // The program cannot switch the adapter itself: the message asks the user to do it.
         RunStep::Note(DetectionLog(), "the detection",
                       "failed with error code " + std::to_string(session.ErrorCode) +
                           "; NetworkManager cannot switch the adapter, so the user is asked to");
-        ReportFailure();
-        MessageBox::Show(QStringLiteral("Warning"),
-                         QStringLiteral("Please set your LAN network card to DHCP enable.\n\n"
-                                        "And then run the utility again!"),
-                         QMessageBox::Information);
+        ShowMessageDialog();
         return;
     }
     if (session.InstallDeviceErrorPending) {

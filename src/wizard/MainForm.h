@@ -99,6 +99,13 @@ public:
     // page shows it as a QR code that phones scan to join it. Kept in memory only.
     void KeepSentWireless(const WirelessSettingsForm& form);
 
+    // --- The closing page's note on where the router's WAN address lies (WanNoteOnClosingPage.cpp):
+    // behind another router, or on an address the provider shares among its customers. Shown beside
+    // the closing page's text with the finish picture beside it; hidden again by None and whenever the
+    // page's step changes.
+    enum class WanNote { None, DoubleNat, SharedAddress };
+    void ShowWanNote(WanNote note);
+
     // --- Controls, named as in the window design.
     QWidget* InstallDevicePL = nullptr;
     QWidget* NetworkStatusPL = nullptr;
@@ -236,6 +243,8 @@ public:
     // The closing page's QR code of the wireless network sent in this run, and its caption.
     QLabel* NetworkStatusJoinCodeIB = nullptr;
     TPictureControl* NetworkStatusJoinCaptionIB = nullptr;
+    // The closing page's note on the router's WAN address.
+    TPictureControl* NetworkStatusWanNoteIB = nullptr;
 
 Q_SIGNALS:
     // The window was closed: the application ends.
@@ -322,6 +331,10 @@ private:
     void ShowJoinCode();
     void HideJoinCode();
     void ForgetSentWireless();
+    void HideWanNote();
+    // The finish picture's place in the window design; beside a note of the closing page it stands
+    // further right.
+    static constexpr QRect FinishPlace{170, 333, 131, 50};
     void SetPageButtonsEnabled(Page page, bool enabled);
     void EnablePageButtonsByRule(Page page);
 

@@ -326,7 +326,7 @@ void TMainForm::CreateNetworkStatusPage() {
     NetworkStatusStep1MsgIB = Picture(page, "NetworkStatusStep1MsgIB", {1, 145, 520, 70}, Hidden | Words);
     NetworkStatusStep2MsgIB = Picture(page, "NetworkStatusStep2MsgIB", {1, 140, 520, 185}, Hidden | Words);
     NetworkStatusStep2ImgIB =
-        Picture(page, "NetworkStatusStep2ImgIB", {170, 333, 131, 50}, HandCursor | Hidden | Button);
+        Picture(page, "NetworkStatusStep2ImgIB", FinishPlace, HandCursor | Hidden | Button);
     NetworkStatusISPErrIB = Picture(page, "NetworkStatusISPErrIB", {80, 290, 24, 24}, Hidden);
     NetworkStatusWANErrIB = Picture(page, "NetworkStatusWANErrIB", {169, 290, 24, 24}, Hidden);
     NetworkStatusLANErrIB = Picture(page, "NetworkStatusLANErrIB", {295, 290, 24, 24}, Hidden);
@@ -337,6 +337,9 @@ void TMainForm::CreateNetworkStatusPage() {
     NetworkStatusJoinCodeIB->hide();
     NetworkStatusJoinCaptionIB =
         Picture(page, "NetworkStatusJoinCaptionIB", {530, 318, 180, 64}, Hidden | Words);
+    // The note on the router's WAN address, below the closing page's text and left of the finish
+    // picture, which moves aside while it is shown.
+    NetworkStatusWanNoteIB = Picture(page, "NetworkStatusWanNoteIB", {19, 312, 356, 96}, Hidden | Words);
     // Each cross tells a screen reader which link failed.
     const struct {
         TPictureControl* Cross;

@@ -14,6 +14,7 @@ void TMainForm::NetworkStatusNextBtnIBClick() {
     CloseProxyDialog();
     HideNetworkStatusCrosses();
     HideJoinCode();
+    HideWanNote();
 
     StepFrame frame(*this, Page::NetworkStatus);
     NetworkStatusNextBtnIB->show();
@@ -37,6 +38,7 @@ void TMainForm::NetworkStatusBackBtnIBClick() {
     CloseProxyDialog();
     HideNetworkStatusCrosses();
     HideJoinCode();
+    HideWanNote();
 
     StepFrame frame(*this, Page::NetworkStatus);
     // From step 1 or 2 this always holds; as an unsigned comparison a stray negative count leaves too.

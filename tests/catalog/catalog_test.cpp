@@ -117,6 +117,8 @@ const Room kRooms[] = {
     {"ISP4MSG2", 519, 70, false, kWhite, Kind::Words},
     {"NSP1MSG", 519, 70, false, kWhite, Kind::Words},
     {"NSP2MSG", 519, 185, true, kWhite, Kind::Words},
+    {"NSP2NOTEDOUBLENAT", 356, 96, false, kWhite, Kind::Words},
+    {"NSP2NOTESHAREDADDR", 356, 96, false, kWhite, Kind::Words},
 
     {"ISWAN1PL", 440, 260, false, kPanel, Kind::Words},
     {"ISWAN2PL", 440, 260, false, kPanel, Kind::Words},
@@ -137,6 +139,8 @@ const Room kRooms[] = {
 
     {"ERRIDLAN", 424, 73, false, kWhite, Kind::Words},
     {"ERRIDDHCP", 424, 73, false, kWhite, Kind::Words},
+    {"ERRIDDHCPMANUAL", 424, 110, false, kWhite, Kind::Words},
+    {"ERRIDDHCPDENIED", 424, 110, false, kWhite, Kind::Words},
     {"ERRIDLOGIN", 424, 73, false, kWhite, Kind::Words},
     {"ERRIDPWD", 424, 106, false, kWhite, Kind::Words},
     {"ERRIDWAN", 424, 73, false, kWhite, Kind::Words},
@@ -460,6 +464,9 @@ const Area kAreas[] = {
     {"WEPKEY", QRect(0, 0, 16, 25), Expect::Clear, "left of the caption"},
     {"WPAKEY", QRect(16, 0, 145, 25), Expect::Ink, "caption"},
     {"WPAKEY", QRect(0, 0, 16, 25), Expect::Clear, "left of the caption"},
+
+    // The closing page's note on the router's WAN address lies over the bottom rows of the page's text.
+    {"NSP2MSG", QRect(0, 172, 519, 13), Expect::Clear, "rows under the closing page's note"},
 
     {"ERRIDPWD", QRect(0, 0, 424, 78), Expect::Ink, "message above the password row"},
     {"ERRIDPWD", QRect(0, 82, 77, 22), Expect::Ink, "caption of the password box"},

@@ -3,6 +3,7 @@
 #include "WizardJourney.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
+#include "gui/LanguageCases.h"
 #include "support/LanguageFiles.h"
 #include "support/NetworkManagerMock.h"
 #include "ui/MessageBox.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -267,22 +269,46 @@ TEST_F(Detection, OkOnTheDhcpMessageSwitchesTheAdapterAndTheDetectionThenSucceed
     EXPECT_EQ(DottedQuadText(Session().PcAddress), addresses[0].section(u'/', 0, 0).toStdString());
 }
 
-TEST_F(Detection, WhereTheProgramCannotSwitchTheAdapterTheUserIsAskedToInABox) {
-    // No NetworkManager: the wizard cannot switch the adapter, so it only tells the user to.
+// Without NetworkManager the wizard cannot switch the adapter: its message, in the wizard's language,
+// asks the user to, and its OK only closes it.
+class DetectionWithoutSwitch : public Detection, public testing::WithParamInterface<LanguageRow> {};
+
+LanguageRow RowNamed(std::string_view name) {
+    for (const LanguageRow& row : LanguageRows) {
+        if (row.Name == name) {
+            return row;
+        }
+    }
+    ADD_FAILURE() << "no language " << name;
+    return LanguageRows[0];
+}
+
+TEST_P(DetectionWithoutSwitch, TheMessageAsksTheUserToSwitchTheAdapterAndOkOnlyCloses) {
+    windows_ = WizardWindows();
+    Session() = SessionState();
+    Session().LanguageId = GetParam().LanguageId;
+    windows_ = CreateWizardWindows({testsupport::BinFolder()});
+    ASSERT_TRUE(windows_.MainForm->ShowWizard());
     ASSERT_TRUE(net.SetDefaultRoute(Namespace::Pc, net.PcInterface(), QStringLiteral("192.168.0.254")));
     RunDetection();
-    const std::vector<MessageBox::Shown> boxes = MessageBox::TakeRecorded();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Caption, QStringLiteral("Warning"));
-    EXPECT_EQ(boxes[0].Text,
-              QStringLiteral(
-                  "Please set your LAN network card to DHCP enable.\n\nAnd then run the utility again!"));
-    EXPECT_EQ(boxes[0].Icon, QMessageBox::Information);
-    EXPECT_TRUE(NoMessageShown());
     EXPECT_EQ(Session().ErrorCode, 10010);
+    EXPECT_TRUE(MessageShown("ERRIDDHCPMANUAL"));
+    EXPECT_TRUE(MessageBox::TakeRecorded().empty()) << "a system message box came";
     ExpectFailedOnStepFour(AfterReachability);
     EXPECT_TRUE(RequestedPaths().isEmpty());
+
+    const std::size_t datagrams = RouterDatagrams().size();
+    Click(windows_.ErrMsgForm->OKBBtn);
+    EXPECT_TRUE(NoMessageShown());
+    EXPECT_TRUE(Form().isEnabled());
+    EXPECT_EQ(Session().ErrorCode, 10010);
+    ExpectFailedOnStepFour(AfterReachability);
+    EXPECT_EQ(RouterDatagrams().size(), datagrams) << "OK ran the detection again";
 }
+
+INSTANTIATE_TEST_SUITE_P(EnglishAndGreek, DetectionWithoutSwitch,
+                         testing::Values(RowNamed("English"), RowNamed("Greek")),
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(Detection, FixedAddressBehindAnotherGatewayWithoutADhcpServerCannotReachTheRouter) {
     ASSERT_TRUE(net.StopDhcpServer());

@@ -35,7 +35,8 @@ void PrintTo(const JoinCodeCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class JoinCodeJourney : public homenet::WizardJourney, public testing::WithParamInterface<JoinCodeCase> {
+// The closing page through the real window, read as phones read it.
+class ClosingPage : public homenet::WizardJourney {
 protected:
     // What zbarimg reads from a screenshot of the window: the text of the code it finds, empty when it
     // finds none, nothing when it could not read the picture at all.
@@ -65,6 +66,8 @@ protected:
 
     QTemporaryDir folder_;
 };
+
+class JoinCodeJourney : public ClosingPage, public testing::WithParamInterface<JoinCodeCase> {};
 
 TEST_P(JoinCodeJourney, ClosingPageShowsTheNetworkSentAsQrCodeUntilBack) {
     const JoinCodeCase& c = GetParam();
@@ -105,5 +108,31 @@ INSTANTIATE_TEST_SUITE_P(
                                  R"(WIFI:T:WEP;S:Home \\ \; \, \: \" Net;P:\\\;\,\:\";;)"},
                     JoinCodeCase{"NoSecurity", 0, "", R"(WIFI:T:nopass;S:Home \\ \; \, \: \" Net;;)"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A note on the router's WAN address, shown on the closing page as the passed status check shows it,
+// stands beside the code without hiding it; Back takes the note away and puts the finish picture back
+// in its place of the design.
+TEST_F(ClosingPage, ANoteBesideTheCodeGoesWithBack) {
+    ASSERT_TRUE(folder_.isValid());
+    homenet::SettingsChoice choice = DynamicIpWithoutSecurity();
+    choice.wirelessName = "Home";
+    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(choice));
+    ClickSend();
+    TMainForm& form = Form();
+    ASSERT_EQ(Session().NetworkStatusStep, 2) << "error code " << Session().ErrorCode;
+    const QPoint finishPlace(170, 333); // the design's
+
+    form.ShowWanNote(TMainForm::WanNote::DoubleNat);
+    EXPECT_TRUE(Shows(form.NetworkStatusWanNoteIB, QStringLiteral("NSP2NOTEDOUBLENAT")));
+    EXPECT_EQ(DecodeWindow(), QByteArray("WIFI:T:nopass;S:Home;;"));
+    EXPECT_TRUE(form.NetworkStatusStep2ImgIB->isVisible());
+    EXPECT_NE(form.NetworkStatusStep2ImgIB->pos(), finishPlace);
+
+    Click(form.NetworkStatusBackBtnIB);
+    EXPECT_EQ(FrontPage(form), form.InternetSettingPL);
+    EXPECT_TRUE(form.NetworkStatusWanNoteIB->isHidden());
+    EXPECT_TRUE(form.NetworkStatusWanNoteIB->accessibleName().isEmpty());
+    EXPECT_EQ(form.NetworkStatusStep2ImgIB->pos(), finishPlace);
+}
 
 } // namespace

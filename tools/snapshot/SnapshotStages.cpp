@@ -187,6 +187,12 @@ struct StageWalker {
         Form.KeepSentWireless(sample);
         Form.NetworkStatusNextBtnIBClick();
         Save(&Form, QStringLiteral("network-status-2-finished"));
+        // The closing page with each note on the router's WAN address beside the QR code.
+        Form.ShowWanNote(TMainForm::WanNote::DoubleNat);
+        Save(&Form, QStringLiteral("network-status-2-note-double-nat"));
+        Form.ShowWanNote(TMainForm::WanNote::SharedAddress);
+        Save(&Form, QStringLiteral("network-status-2-note-shared-address"));
+        Form.ShowWanNote(TMainForm::WanNote::None);
     }
 
     void RunDialogs() {
@@ -204,16 +210,26 @@ struct StageWalker {
             return;
         }
         // One code of each message picture; the dialog picks the picture, and the password box and
-        // link area of the refused password, by the session's ErrorCode when it shows.
-        for (const int code :
-             {10000, 10010, 10020, WrongPasswordCode, 10040, ForgottenPasswordCode, 12030, 12031, 12090}) {
-            const ErrorCodeRow* row = FindErrorCodeRow(code);
+        // link area of the refused password, by the session's ErrorCode when it shows (10010 also by
+        // whether the wizard can switch the adapter itself).
+        const struct {
+            int Code;
+            bool AdapterSwitchable;
+        } messages[] = {{10000, true},  {10010, true},
+                        {10010, false}, {10012, true},
+                        {10020, true},  {WrongPasswordCode, true},
+                        {10040, true},  {ForgottenPasswordCode, true},
+                        {12030, true},  {12031, true},
+                        {12090, true}};
+        for (const auto& [code, adapterSwitchable] : messages) {
+            const ErrorCodeRow* row = FindErrorCodeRow(code, adapterSwitchable);
             if (row == nullptr) {
                 std::fprintf(stderr, "no message for the error code %d\n", code);
                 ++Failures;
                 continue;
             }
             Session().ErrorCode = code;
+            Session().IsVistaOrLater = !adapterSwitchable;
             message->show();
             if (row->PasswordControls) {
                 if (!message->InputEB->isVisible()) {
@@ -226,6 +242,7 @@ struct StageWalker {
             message->hide();
         }
         Session().ErrorCode = 0;
+        Session().IsVistaOrLater = false;
         // The proxy dialog loads its message and shows the session's proxy when it shows.
         Session().ProxyAddress = "http://proxy.office:3128";
         proxy->show();
