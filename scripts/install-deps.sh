@@ -23,6 +23,8 @@ packages=(
   at-spi2-core python3-pyatspi
   # the PC's network: rtnetlink (libnl), NetworkManager over D-Bus, file capabilities for the probes
   libnl-route-3-dev dbus libcap2-bin
+  # the tests read what went over a private system bus (dbus-monitor's capture) with libdbus
+  libdbus-1-dev
   # the simulated home network of the tests and the demo: namespaces, a DHCP server, sysctl, and a
   # NetworkManager stand-in on a private bus
   iproute2 dnsmasq-base procps dbus-daemon python3-dbusmock python3-dbus
