@@ -21,7 +21,7 @@ namespace {
 
 constexpr int PasswordBoxLength = 30;
 // The system did not allow the switch to DHCP that OK of the DHCP message asked for.
-constexpr int DhcpSwitchDeniedCode = 10012;
+constexpr int SwitchNotAllowedCode = 10012;
 
 // The password without the blanks and control characters (codes up to 0x20) at either end.
 QString TrimmedPassword(const QString& typed) {
@@ -46,7 +46,7 @@ DhcpSwitchOutcome SwitchToDhcpAndLog() {
         step.Done("switched: " + result.Detail + "; the detection again");
         break;
     case DhcpSwitchOutcome::Denied:
-        step.Done("not allowed: " + result.Detail + "; error code " + std::to_string(DhcpSwitchDeniedCode));
+        step.Done("not allowed: " + result.Detail + "; error code " + std::to_string(SwitchNotAllowedCode));
         break;
     case DhcpSwitchOutcome::Failed:
         step.Done("not switched: " + result.Detail + "; the detection again");
@@ -153,7 +153,7 @@ void TErrMsgForm::FollowSwitchToDhcp(DhcpSwitchOutcome outcome) {
     case DhcpSwitchOutcome::Denied: {
         // Asking again would only bring the same message back: the user is told what to do instead.
         SessionState& session = Session();
-        session.ErrorCode = DhcpSwitchDeniedCode;
+        session.ErrorCode = SwitchNotAllowedCode;
         session.InstallDeviceErrorPending = true;
         Run(followUps_.ShowMessageDialog);
         break;
