@@ -71,7 +71,7 @@ Options of run for CMD's own session in pc (a mount namespace of its own, privat
                         /run/dbus/system_bus_socket (Debian's system bus configuration, starting no
                         services), polkitd on it with the rules folder of the session (answers below),
                         and the real NetworkManager (keyfile profiles, its internal DHCP client,
-                        no DNS, host name or resolv.conf of its own) managing $PC_ADDR's interface,
+                        no DNS, host name or resolv.conf of its own) managing pc's interface alone,
                         which it takes over without addresses. /sys is read-only and NetworkManager's
                         run-time and state folders are the session's own. CMD starts once
                         NetworkManager has finished starting, with every message on the bus captured.
