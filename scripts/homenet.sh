@@ -64,12 +64,36 @@ Options of run and up:
   --dhcp                start dnsmasq in rtr
   --timeout SECONDS     run only: end CMD (SIGTERM, then SIGKILL 10 s later) after SECONDS
 
+Options of run for CMD's own session in pc (a mount namespace of its own, private mounts):
+  --private-dbus        /run/dbus is an empty folder of the session's own, so that nothing in it can
+                        reach the machine's system bus (the socket is a file, not per network namespace)
+  --networkmanager      implies --private-dbus. A private system bus on the session's
+                        /run/dbus/system_bus_socket (Debian's system bus configuration, starting no
+                        services), polkitd on it with the rules folder of the session (answers below),
+                        and the real NetworkManager (keyfile profiles, its internal DHCP client,
+                        no DNS, host name or resolv.conf of its own) managing pc's interface alone,
+                        which it takes over without addresses. /sys is read-only and NetworkManager's
+                        run-time and state folders are the session's own. CMD starts once
+                        NetworkManager has finished starting, with every message on the bus captured.
+  --networkmanager-profiles FOLDER
+                        NetworkManager's profiles at start: the *.nmconnection keyfiles of FOLDER,
+                        root-owned 0600, with @PC_IF@ replaced by pc's interface name
+  --as-user USER        implies --private-dbus. CMD runs as USER with only the two capabilities the
+                        installed wizard has (cap_net_bind_service, cap_net_raw), HOME and
+                        XDG_RUNTIME_DIR in folders of the session
+
 Variables CMD sees (run) and env prints:
   HOMENET_SUFFIX, HOMENET_PC, HOMENET_RTR, HOMENET_ISP (namespace names), HOMENET_PC_IF (pc's
   interface), HOMENET_RTR_LAN_IF, HOMENET_RTR_WAN_IF, HOMENET_ISP_IF, HOMENET_SCRIPT (this script),
   HOMENET_STATE_DIR, HOMENET_ROUTERSIM_LOG, HOMENET_ROUTERSIM_SCENARIO (options the simulator
   re-reads while it runs; empty at start), HOMENET_DHCP_LOG, HOMENET_PC_ADDR, HOMENET_ROUTER_ADDR,
   HOMENET_ROUTER_WAN_ADDR, HOMENET_ISP_ADDR, HOMENET_DNS_ADDR, HOMENET_PROBE_ADDR.
+  With --networkmanager also DBUS_SYSTEM_BUS_ADDRESS (the private bus), HOMENET_BUS_CAPTURE (every
+  message on it since CMD started, in pcap format, as dbus-monitor --pcap writes it),
+  HOMENET_POLKIT_ANSWERS (a folder CMD may write: a file named after a polkit action id holding
+  "yes", "no" or "auth" gives polkit's answer for that action of NetworkManager; "auth" asks for an
+  administrator's password, which no agent can give here; without a file the answer is "no"),
+  HOMENET_NM_LOG (NetworkManager's log) and HOMENET_NM_INTERFACE (the interface it manages).
 EOF
 }
 
@@ -469,6 +493,283 @@ cmd_routersim_stop() {
     unlock_network
 }
 
+# ---- a session of its own for CMD in pc: private /run/dbus, the real NetworkManager ------------------
+
+# Everything of a session lives in its private /run/dbus, which vanishes with its mount namespace.
+readonly SESSION_BUS_SOCKET=/run/dbus/system_bus_socket
+readonly SESSION_BUS=unix:path=$SESSION_BUS_SOCKET
+readonly SESSION_DIR=/run/dbus/homenet
+readonly SESSION_CAPABILITIES=+net_bind_service,+net_raw
+
+# The variables CMD sees in a session with these options.
+session_env_lines() {
+    local networkmanager=0
+    while [ $# -gt 0 ]; do
+        case $1 in --networkmanager) networkmanager=1 ;; esac
+        shift
+    done
+    [ "$networkmanager" = 1 ] || return 0
+    printf '%s\n' "DBUS_SYSTEM_BUS_ADDRESS=$SESSION_BUS" "HOMENET_BUS_CAPTURE=$SESSION_DIR/bus.pcap" \
+        "HOMENET_POLKIT_ANSWERS=$SESSION_DIR/polkit-answers" \
+        "HOMENET_NM_LOG=$SESSION_DIR/networkmanager/NetworkManager.log" "HOMENET_NM_INTERFACE=$PC_IF"
+}
+
+SESSION_PIDS=()
+SESSION_CHILD=""
+
+session_end() {
+    local status=$? i
+    trap - EXIT INT TERM HUP
+    if [ -n "$SESSION_CHILD" ] && alive "$SESSION_CHILD"; then
+        end_process "$SESSION_CHILD"
+    fi
+    # Newest first: the capture, NetworkManager, polkitd, the bus.
+    for ((i = ${#SESSION_PIDS[@]} - 1; i >= 0; i--)); do
+        end_process "${SESSION_PIDS[$i]}"
+    done
+    exit "$status"
+}
+
+session_fail() {
+    local log
+    echo "homenet: $1" >&2
+    for log in "${@:2}"; do
+        [ -f "$log" ] && { echo "--- $log:" >&2; tail -n 40 "$log" >&2; }
+    done
+    exit 125
+}
+
+# Runs "$2..." up to $1 times a tenth of a second apart until it succeeds.
+wait_for() {
+    local tries=$1 i
+    shift
+    for i in $(seq "$tries"); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+bus_call() {
+    dbus-send --bus="$SESSION_BUS" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "$@"
+}
+
+name_has_owner() {
+    bus_call org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
+}
+
+# Debian's system bus configuration, listening on the session's socket, which is where it listens
+# anyway; but it starts no services (no service folders, no launch helper), writes no pid file, logs
+# nothing to the machine's log, reads no local configuration files of the machine and takes its
+# policy folders by absolute names.
+session_bus_config() {
+    local source=/usr/share/dbus-1/system.conf element
+    for element in "<listen>$SESSION_BUS</listen>" '<includedir>system.d</includedir>' \
+        '<standard_system_servicedirs/>' '<servicehelper>'; do
+        grep -qF "$element" "$source" || { echo "homenet: $source has no $element" >&2; return 1; }
+    done
+    sed -e '/<fork\/>/d' -e '/<pidfile>/d' -e '/<syslog\/>/d' -e '/<standard_system_servicedirs\/>/d' \
+        -e '/<servicehelper>/d' -e '/<servicedir>/d' \
+        -e 's|<includedir>system.d</includedir>|<includedir>/usr/share/dbus-1/system.d</includedir>|' \
+        -e '\|<include ignore_missing="yes">/etc/dbus-1/system.conf</include>|d' \
+        -e '\|<include ignore_missing="yes">/etc/dbus-1/system-local.conf</include>|d' "$source"
+}
+
+session_start_bus() {
+    session_bus_config >"$SESSION_DIR/bus.conf" || session_fail "no configuration for the private bus"
+    if grep -qE '<(servicedir|servicehelper|standard_system_servicedirs)' "$SESSION_DIR/bus.conf"; then
+        session_fail "the private bus would start services"
+    fi
+    dbus-daemon --config-file="$SESSION_DIR/bus.conf" --nofork --nopidfile </dev/null \
+        >"$SESSION_DIR/bus.log" 2>&1 &
+    SESSION_PIDS+=($!)
+    wait_for 300 bus_call org.freedesktop.DBus.GetId ||
+        session_fail "the private system bus did not start" "$SESSION_DIR/bus.log"
+}
+
+# polkitd reads its rules only from fixed folders: the session's rules take the place of both. The
+# one rule answers NetworkManager's actions from the files in the answers folder.
+session_start_polkitd() {
+    local owner=$1 folder
+    for folder in /etc/polkit-1/rules.d /usr/share/polkit-1/rules.d; do
+        [ -d "$folder" ] || session_fail "$folder is missing (is polkitd installed?)"
+    done
+    mkdir -m 0755 "$SESSION_DIR/polkit-rules" "$SESSION_DIR/polkit-none" "$SESSION_DIR/polkit-answers"
+    chown "$owner" "$SESSION_DIR/polkit-answers"
+    cat >"$SESSION_DIR/polkit-rules/10-homenet.rules" <<RULES
+// The answers of the test that runs in this session: for each action of NetworkManager, the word in
+// the file of the action's name in $SESSION_DIR/polkit-answers ("yes", "no" or "auth" for an
+// administrator's password); without a file, "no".
+polkit.addRule(function(action, subject) {
+    if (action.id.indexOf("org.freedesktop.NetworkManager.") !== 0) {
+        return polkit.Result.NOT_HANDLED;
+    }
+    var answer = "no";
+    try {
+        answer = polkit.spawn(["/bin/cat", "$SESSION_DIR/polkit-answers/" + action.id]).trim();
+    } catch (error) {
+    }
+    if (answer === "yes") {
+        return polkit.Result.YES;
+    }
+    if (answer === "auth") {
+        return polkit.Result.AUTH_ADMIN;
+    }
+    return polkit.Result.NO;
+});
+RULES
+    mount --bind "$SESSION_DIR/polkit-rules" /etc/polkit-1/rules.d
+    mount --bind "$SESSION_DIR/polkit-none" /usr/share/polkit-1/rules.d
+    DBUS_SYSTEM_BUS_ADDRESS=$SESSION_BUS /usr/lib/polkit-1/polkitd --no-debug </dev/null \
+        >"$SESSION_DIR/polkitd.log" 2>&1 &
+    SESSION_PIDS+=($!)
+    wait_for 300 name_has_owner org.freedesktop.PolicyKit1 ||
+        session_fail "polkitd did not start on the private bus" "$SESSION_DIR/polkitd.log"
+}
+
+session_start_networkmanager() {
+    local profiles=$1 nm=$SESSION_DIR/networkmanager file
+    [ -d /var/lib/NetworkManager ] || session_fail "/var/lib/NetworkManager is missing (is network-manager installed?)"
+    mkdir -m 0755 "$nm"
+    mkdir -m 0700 "$nm/profiles" "$nm/conf.d"
+    # With a writable /sys NetworkManager waits for udev to announce the devices, and they stay
+    # unmanaged. Read-only for this mount alone.
+    mount -o remount,bind,ro /sys
+    # Its run-time and state folders are the session's. (An empty /run/NetworkManager is made on the
+    # machine where there is none, to mount on.)
+    [ -d /run/NetworkManager ] || mkdir -m 0755 /run/NetworkManager
+    mount -t tmpfs -o mode=0755,nosuid,nodev homenet-nm-run /run/NetworkManager
+    mount -t tmpfs -o mode=0700,nosuid,nodev homenet-nm-state /var/lib/NetworkManager
+    if [ -n "$profiles" ]; then
+        for file in "$profiles"/*.nmconnection; do
+            [ -f "$file" ] || continue
+            sed "s/@PC_IF@/$PC_IF/g" "$file" >"$nm/profiles/${file##*/}"
+            chmod 0600 "$nm/profiles/${file##*/}"
+        done
+    fi
+    chown -R root:root "$nm/profiles"
+    cat >"$nm/NetworkManager.conf" <<CONF
+# The session's NetworkManager: pc's interface only, profiles in keyfiles of the session, its own DHCP
+# client, and nothing of the machine's: no DNS, resolv.conf or host name, no connectivity check.
+[main]
+plugins=keyfile
+dhcp=internal
+dns=none
+rc-manager=unmanaged
+systemd-resolved=false
+hostname-mode=none
+no-auto-default=*
+auth-polkit=true
+
+[keyfile]
+path=$nm/profiles
+unmanaged-devices=except:interface-name:$PC_IF
+
+[connectivity]
+enabled=false
+
+[device-homenet-pc]
+match-device=interface-name:$PC_IF
+managed=1
+CONF
+    # NetworkManager takes the interface over as it is: without the addresses and routes the network
+    # was made with.
+    ip -4 addr flush dev "$PC_IF"
+    DBUS_SYSTEM_BUS_ADDRESS=$SESSION_BUS NetworkManager --debug --config="$nm/NetworkManager.conf" \
+        --config-dir="$nm/conf.d" --system-config-dir="$nm/conf.d" \
+        --intern-config="$nm/NetworkManager-intern.conf" --state-file="$nm/NetworkManager.state" \
+        --pid-file="$nm/NetworkManager.pid" </dev/null >"$nm/NetworkManager.log" 2>&1 &
+    SESSION_PIDS+=($!)
+    wait_for 300 name_has_owner org.freedesktop.NetworkManager ||
+        session_fail "NetworkManager did not start on the private bus" "$nm/NetworkManager.log"
+    # Started: its devices known and the profiles that start by themselves activated.
+    DBUS_SYSTEM_BUS_ADDRESS=$SESSION_BUS nm-online --wait-for-startup --quiet --timeout=60 ||
+        session_fail "NetworkManager did not finish starting" "$nm/NetworkManager.log"
+    local state
+    state=$(DBUS_SYSTEM_BUS_ADDRESS=$SESSION_BUS nmcli --get-values GENERAL.STATE device show "$PC_IF" 2>&1 || true)
+    case $state in
+    "" | *unmanaged* | *Error*) session_fail "NetworkManager does not manage $PC_IF ($state)" "$nm/NetworkManager.log" ;;
+    esac
+    chmod 0644 "$nm/NetworkManager.log"
+}
+
+# Every message on the bus from now on, in a file the command can read.
+session_start_capture() {
+    : >"$SESSION_DIR/bus.pcap"
+    chmod 0644 "$SESSION_DIR/bus.pcap"
+    dbus-monitor --address "$SESSION_BUS" --pcap >"$SESSION_DIR/bus.pcap" 2>"$SESSION_DIR/monitor.log" &
+    SESSION_PIDS+=($!)
+    # The monitor has begun once a call made after its start shows in the file (beyond the file's
+    # 24-byte header).
+    local i size
+    for i in $(seq 300); do
+        bus_call org.freedesktop.DBus.GetId >/dev/null 2>&1 || true
+        size=$(stat -c %s "$SESSION_DIR/bus.pcap")
+        [ "$size" -le 24 ] || return 0
+        sleep 0.1
+    done
+    session_fail "the bus capture did not start" "$SESSION_DIR/monitor.log"
+}
+
+# pc-session SFX [--private-dbus] [--networkmanager] [--networkmanager-profiles FOLDER] [--as-user USER]
+#            -- CMD...
+# Internal: the session 'run' starts inside pc, in a mount namespace of its own (see run's options).
+cmd_pc_session() {
+    need_root
+    check_suffix "${1:-}"
+    names "$1"
+    shift
+    local networkmanager=0 profiles="" user=""
+    while [ $# -gt 0 ]; do
+        case $1 in
+        --private-dbus) shift ;;
+        --networkmanager) networkmanager=1; shift ;;
+        --networkmanager-profiles) profiles=$2; shift 2 ;;
+        --as-user) user=$2; shift 2 ;;
+        --) shift; break ;;
+        *) die "pc-session: unknown option '$1'" ;;
+        esac
+    done
+    [ $# -gt 0 ] || die "pc-session: no command given after --"
+    pid_in_ns $$ "$PC" || die "pc-session runs only inside $PC"
+    # Only in a mount namespace of its own: the mounts below must never reach the machine.
+    [ "$(readlink /proc/$$/ns/mnt)" != "$(readlink /proc/1/ns/mnt)" ] || die "pc-session needs a mount namespace of its own"
+    local owner=root
+    if [ -n "$user" ]; then
+        owner=$(id -u "$user"):$(id -g "$user") || die "no user '$user'"
+    fi
+
+    trap session_end EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    trap 'exit 129' HUP
+    [ -d /run/dbus ] || session_fail "/run/dbus is missing (is dbus installed?)"
+    mount -t tmpfs -o mode=0755,nosuid,nodev homenet-dbus /run/dbus
+    mkdir -m 0755 "$SESSION_DIR"
+    if [ "$networkmanager" = 1 ]; then
+        session_start_bus
+        session_start_polkitd "$owner"
+        session_start_networkmanager "$profiles"
+        session_start_capture
+    fi
+
+    local runner=("$@")
+    if [ -n "$user" ]; then
+        mkdir -m 0700 "$SESSION_DIR/home" "$SESSION_DIR/runtime"
+        chown "$owner" "$SESSION_DIR/home" "$SESSION_DIR/runtime"
+        runner=(setpriv --reuid="${owner%%:*}" --regid="${owner##*:}" --clear-groups
+                --inh-caps="$SESSION_CAPABILITIES" --ambient-caps="$SESSION_CAPABILITIES"
+                env HOME="$SESSION_DIR/home" XDG_RUNTIME_DIR="$SESSION_DIR/runtime" USER="$user"
+                LOGNAME="$user" "$@")
+    fi
+    "${runner[@]}" &
+    SESSION_CHILD=$!
+    local status=0
+    wait "$SESSION_CHILD" || status=$?
+    SESSION_CHILD=""
+    exit "$status"
+}
+
 # ---- run -------------------------------------------------------------------------------------------
 
 RUN_CHILD=""
@@ -498,13 +799,17 @@ run_signal() {
 
 cmd_run() {
     need_root
-    local up_args=() timeout=""
+    local up_args=() timeout="" session_args=()
     while [ $# -gt 0 ]; do
         case $1 in
         --routersim) up_args+=("$1" "${2:?--routersim needs a program}"); shift 2 ;;
         --routersim-arg) up_args+=("$1" "${2?--routersim-arg needs a value}"); shift 2 ;;
         --dhcp) up_args+=("$1"); shift ;;
         --timeout) timeout=${2:?--timeout needs seconds}; shift 2 ;;
+        --private-dbus) session_args+=("$1"); shift ;;
+        --networkmanager) session_args+=("$1"); shift ;;
+        --networkmanager-profiles) session_args+=("$1" "$(readlink -f "${2:?$1 needs a folder}")"); shift 2 ;;
+        --as-user) session_args+=("$1" "${2:?--as-user needs a user}"); shift 2 ;;
         --) shift; break ;;
         *) die "run: unknown option '$1' (the command comes after --)" ;;
         esac
@@ -539,6 +844,12 @@ cmd_run() {
     local vars=()
     mapfile -t vars < <(env_lines)
     local runner=(ip netns exec "$PC" env "${vars[@]}" "$@")
+    if [ ${#session_args[@]} -gt 0 ]; then
+        mapfile -t -O "${#vars[@]}" vars < <(session_env_lines "${session_args[@]}")
+        # A mount namespace of the command's own (private mounts), where /run/dbus is its own.
+        runner=(ip netns exec "$PC" unshare --mount --propagation private -- env "${vars[@]}"
+                bash "$SCRIPT_PATH" pc-session "$SFX" "${session_args[@]}" -- "$@")
+    fi
     if [ -n "$timeout" ]; then
         runner=(timeout --kill-after=10 "$timeout" "${runner[@]}")
     fi
@@ -568,6 +879,7 @@ main() {
     dhcp-status) cmd_dhcp_status "$@" ;;
     routersim-start) cmd_routersim_start "$@" ;;
     routersim-stop) cmd_routersim_stop "$@" ;;
+    pc-session) cmd_pc_session "$@" ;;
     -h | --help | help) usage ;;
     "") usage >&2; exit 2 ;;
     *) echo "homenet: unknown command '$command'" >&2; usage >&2; exit 2 ;;

@@ -1,6 +1,8 @@
 #include "dialogs/ErrMsgForm.h"
 
 #include "app/RouterText.h"
+#include "app/RunLog.h"
+#include "app/RunRecord.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrorCodeTable.h"
 #include "netprobe/SwitchToDhcp.h"
@@ -18,6 +20,8 @@
 namespace {
 
 constexpr int PasswordBoxLength = 30;
+// The system did not allow the switch to DHCP that OK of the DHCP message asked for.
+constexpr int SwitchNotAllowedCode = 10012;
 
 // The password without the blanks and control characters (codes up to 0x20) at either end.
 QString TrimmedPassword(const QString& typed) {
@@ -36,6 +40,28 @@ QString TrimmedPassword(const QString& typed) {
 // message of 10010.
 const ErrorCodeRow* RowOf(int code) {
     return FindErrorCodeRow(code, !Session().IsVistaOrLater);
+}
+
+// The switch to DHCP, logged with its outcome.
+DhcpSwitchOutcome SwitchToDhcpAndLog() {
+    RunStep step(DetectionLog(),
+                 "the switch of " + PrintableText(Session().AdapterName) + " to DHCP through NetworkManager");
+    const DhcpSwitchResult result = SwitchAdapterToDhcp();
+    switch (result.Outcome) {
+    case DhcpSwitchOutcome::Switched:
+        step.Done("switched: " + result.Detail + "; the detection again");
+        break;
+    case DhcpSwitchOutcome::Denied:
+        step.Done("not allowed: " + result.Detail + "; error code " + std::to_string(SwitchNotAllowedCode));
+        break;
+    case DhcpSwitchOutcome::Failed:
+        step.Done("not switched: " + result.Detail + "; the detection again");
+        break;
+    case DhcpSwitchOutcome::Cancelled:
+        step.Done("stopped: " + result.Detail);
+        break;
+    }
+    return result.Outcome;
 }
 
 } // namespace
@@ -110,9 +136,39 @@ void TErrMsgForm::FormShow() {
 }
 
 void TErrMsgForm::OKBBtnClick() {
+    const ErrorCodeRow* row = RowOf(Session().ErrorCode);
+    if (row != nullptr && row->FollowUp == MessageFollowUp::SwitchToDhcpThenRepeatDetection) {
+        hide();
+        // The main window stays disabled while the system is asked, which may ask the user for a
+        // password first: nothing else may start meanwhile.
+        const DhcpSwitchOutcome outcome = SwitchToDhcpAndLog();
+        EnableMainWindow();
+        FollowSwitchToDhcp(outcome);
+        return;
+    }
     EnableMainWindow();
     hide();
     RunFollowUp(Session().ErrorCode);
+}
+
+void TErrMsgForm::FollowSwitchToDhcp(DhcpSwitchOutcome outcome) {
+    switch (outcome) {
+    case DhcpSwitchOutcome::Cancelled:
+        // The window was closed: nothing more is shown or started.
+        break;
+    case DhcpSwitchOutcome::Denied: {
+        // Asking again would only bring the same message back: the user is told what to do instead.
+        SessionState& session = Session();
+        session.ErrorCode = SwitchNotAllowedCode;
+        session.InstallDeviceErrorPending = true;
+        Run(followUps_.ShowMessageDialog);
+        break;
+    }
+    case DhcpSwitchOutcome::Switched:
+    case DhcpSwitchOutcome::Failed:
+        RepeatDetection();
+        break;
+    }
 }
 
 void TErrMsgForm::RunFollowUp(int code) {
@@ -128,7 +184,7 @@ void TErrMsgForm::RunFollowUp(int code) {
         RepeatDetection();
         break;
     case MessageFollowUp::SwitchToDhcpThenRepeatDetection:
-        SwitchAdapterToDhcp();
+        // OKBBtnClick runs the switch itself.
         RepeatDetection();
         break;
     case MessageFollowUp::TakePasswordThenRepeatDetection:

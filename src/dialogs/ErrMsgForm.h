@@ -2,13 +2,16 @@
 
 #include "dialogs/MessageFollowUps.h"
 #include "dialogs/WizardDialog.h"
+#include "netprobe/SwitchToDhcp.h"
 
 class QLineEdit;
 class TClickLabel;
 
 // The message dialog: every failure the wizard reports is shown here by its picture, chosen by the
 // session's ErrorCode when the dialog shows. Its OK runs the follow-up of the code, usually the failed
-// step again; the close cross only closes. For a refused password it also takes the password.
+// step again; the close cross only closes. For a refused password it also takes the password; for the
+// DHCP message it switches the adapter to DHCP first, and when the system does not allow that, shows
+// the message saying so (10012) instead of running the detection again.
 class TErrMsgForm : public TWizardDialog {
     Q_OBJECT
 public:
@@ -31,6 +34,9 @@ protected:
 
 private:
     void RunFollowUp(int code);
+    // After the switch to DHCP of OK: the detection again, or the message that the system did not
+    // allow the switch.
+    void FollowSwitchToDhcp(DhcpSwitchOutcome outcome);
     void RepeatDetection();
     static void Run(const std::function<void()>& handler);
 

@@ -11,4 +11,7 @@ struct MessageFollowUps {
     std::function<void()> ShowInternetSettingPage;
     std::function<void()> InternetSettingBackBtnIBClick;
     std::function<void()> NetworkStatusNextBtnIBClick;
+    // Shows the message dialog for the session's ErrorCode again, as a failing step does (with the
+    // report of --report).
+    std::function<void()> ShowMessageDialog;
 };

@@ -3,9 +3,13 @@
 #include "app/RouterText.h"
 #include "platform/NetworkManager.h"
 
+#include <chrono>
 #include <optional>
 
 namespace {
+
+// The whole read of the profiles (the list and each profile's settings) ends by this time.
+constexpr std::chrono::milliseconds ReadLimit{2500};
 
 // The most characters each text of a profile may have; a longer one is refused, never cut.
 constexpr qsizetype UserNameLimit = 256;
@@ -121,6 +125,7 @@ bool FindEntry(const std::vector<Entry>& entries, EntryKind kind, std::string& u
 
 bool CMyRas::LoadEntryNames() {
     NetworkManager networkManager;
+    networkManager.SetReadDeadline(std::chrono::steady_clock::now() + ReadLimit);
     const auto connections = networkManager.ListConnections();
     if (!connections) {
         // Nothing loaded this time: the look-ups find nothing, as before the first load.

@@ -13,7 +13,8 @@ public:
 
     // Reads the first profiles (at most 10, in NetworkManager's order), once: the look-ups below
     // answer from what this call read, until the next one. True when there is at least one. Without
-    // NetworkManager it is false and the look-ups find nothing.
+    // NetworkManager it is false and the look-ups find nothing. The whole read takes 2.5 s at most:
+    // profiles that NetworkManager has not given by then are left out, as if they were not there.
     bool LoadEntryNames();
     // The user name and service name of the first PPPoE profile among the loaded ones.
     bool FindPppoeEntry(std::string& userName, std::string& serviceName);

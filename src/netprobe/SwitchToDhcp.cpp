@@ -1,17 +1,26 @@
 #include "netprobe/SwitchToDhcp.h"
 
+#include "app/PumpDelay.h"
 #include "app/RouterText.h"
+#include "app/RunLog.h"
 #include "app/SessionState.h"
 #include "netprobe/MyIPConfig.h"
 #include "platform/NetworkManager.h"
+#include "platform/RunCancellation.h"
 
 #include <QCoreApplication>
+#include <QDBusObjectPath>
+#include <QElapsedTimer>
 #include <QList>
 #include <QVariantMap>
+#include <algorithm>
 
 namespace {
 
+// The wait after the activation, for NetworkManager to finish it and for the adapter's address.
 constexpr std::uint16_t AddressWaitTries = 20;
+constexpr std::uint32_t ActivationPollMs = 500;
+constexpr uint ActiveConnectionActivated = 2;
 
 std::optional<QString> FindDeviceByInterface(NetworkManager& networkManager,
                                              const std::string& interfaceName) {
@@ -57,27 +66,71 @@ ConnectionSettings WithAutomaticIpv4(ConnectionSettings settings) {
     return settings;
 }
 
-// Writes the whole profile back (the service replaces the stored profile with it), secrets aside:
-// they are neither read nor sent, and the service keeps the ones it has.
-bool EnableDhcpOnConnection(NetworkManager& networkManager, const QString& connection) {
-    const auto settings = networkManager.GetSettings(connection);
-    return settings && networkManager.Update(connection, WithAutomaticIpv4(*settings));
+DhcpSwitchResult Result(DhcpSwitchOutcome outcome, std::string detail) {
+    return {outcome, std::move(detail)};
 }
 
-bool ReactivateConnection(NetworkManager& networkManager, const QString& connection, const QString& device) {
-    return networkManager.ActivateConnection(connection, device);
+// A change that NetworkManager did not make: refused to this user, given up for the cancelled run,
+// or failed.
+DhcpSwitchResult ChangeNotMade(const std::string& what, const BusReply& reply) {
+    const std::string error = PrintableText(reply.ErrorName.toStdString());
+    if (reply.ErrorName == SystemBus::CancelledError) {
+        return Result(DhcpSwitchOutcome::Cancelled, what + ": the run was cancelled");
+    }
+    if (IsPermissionDenied(reply.ErrorName)) {
+        return Result(DhcpSwitchOutcome::Denied, what + " was not allowed (" + error + ")");
+    }
+    return Result(DhcpSwitchOutcome::Failed, what + " failed (" + error + ")");
 }
 
-// True when the adapter was set to DHCP and restarted; the bus connection ends before the wait.
-bool ReconfigureForDhcp(const std::string& interfaceName) {
+// Sets the adapter's profile to DHCP and activates it again; on success `activeConnection` is the
+// new activation. Writes the whole profile back (the service replaces the stored profile with it),
+// secrets aside: they are neither read nor sent, and the service keeps the ones it has.
+DhcpSwitchResult ReconfigureForDhcp(const std::string& interfaceName, QString& activeConnection) {
     NetworkManager networkManager;
     const auto device = FindDeviceByInterface(networkManager, interfaceName);
     if (!device) {
-        return false;
+        return Result(DhcpSwitchOutcome::Failed, "NetworkManager does not know the adapter");
     }
     const auto connection = FindDeviceConnection(networkManager, *device);
-    return connection && EnableDhcpOnConnection(networkManager, *connection) &&
-           ReactivateConnection(networkManager, *connection, *device);
+    if (!connection) {
+        return Result(DhcpSwitchOutcome::Failed, "the adapter has no profile");
+    }
+    const auto settings = networkManager.GetSettings(*connection);
+    if (!settings) {
+        return Result(DhcpSwitchOutcome::Failed, "the adapter's profile could not be read");
+    }
+    const BusReply update = networkManager.Update(*connection, WithAutomaticIpv4(*settings));
+    if (!update.Succeeded()) {
+        return ChangeNotMade("the change of the profile to DHCP", update);
+    }
+    const BusReply activation = networkManager.ActivateConnection(*connection, *device);
+    if (!activation.Succeeded()) {
+        return ChangeNotMade("the activation of the changed profile", activation);
+    }
+    activeConnection = activation.Arguments->at(0).value<QDBusObjectPath>().path();
+    return Result(DhcpSwitchOutcome::Switched, "the profile was set to DHCP and activated again");
+}
+
+// Waits until NetworkManager has finished the activation (or given it up), then for the adapter's
+// address; 20 s at most for both.
+void WaitForActivationAndAddress(const QString& activeConnection) {
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limitMs = qint64{AddressWaitTries} * 1000;
+    NetworkManager networkManager;
+    while (!RunCancelled() && clock.elapsed() < limitMs) {
+        const auto state = networkManager.ActiveConnectionState(activeConnection);
+        if (!state || *state >= ActiveConnectionActivated) {
+            break;
+        }
+        PumpDelay(ActivationPollMs);
+    }
+    if (RunCancelled()) {
+        return;
+    }
+    const qint64 leftMs = std::max<qint64>(limitMs - clock.elapsed(), 1000);
+    CMyIPConfig().WaitForAddress(static_cast<std::uint16_t>((leftMs + 999) / 1000));
 }
 
 // Lets the closed dialog's area be drawn before the long work.
@@ -89,13 +142,23 @@ void RepaintWindows() {
 
 } // namespace
 
-void SwitchAdapterToDhcp() {
+DhcpSwitchResult SwitchAdapterToDhcp() {
     if (!Session().IsNtFamily) {
-        return;
+        return Result(DhcpSwitchOutcome::Failed, "not on this system");
     }
     RepaintWindows();
-    if (!ReconfigureForDhcp(Session().AdapterName)) {
-        return;
+    QString activeConnection;
+    DhcpSwitchResult result = ReconfigureForDhcp(Session().AdapterName, activeConnection);
+    if (RunCancelled()) {
+        return Result(DhcpSwitchOutcome::Cancelled, result.Detail + "; the run was cancelled");
     }
-    CMyIPConfig().WaitForAddress(AddressWaitTries);
+    if (result.Outcome != DhcpSwitchOutcome::Switched) {
+        return result;
+    }
+    WaitForActivationAndAddress(activeConnection);
+    if (RunCancelled()) {
+        return Result(DhcpSwitchOutcome::Cancelled,
+                      result.Detail + "; the run was cancelled during the wait");
+    }
+    return result;
 }

@@ -1,6 +1,7 @@
 #include "platform/NetworkManager.h"
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusObjectPath>
 #include <QList>
 
@@ -44,17 +45,21 @@ std::optional<QStringList> ObjectPaths(const QVariant& value) {
     return paths;
 }
 
-std::optional<QVariant> OnlyArgument(const std::optional<QList<QVariant>>& reply) {
-    if (!reply || reply->isEmpty()) {
+std::optional<QVariant> OnlyArgument(const BusReply& reply) {
+    if (!reply.Arguments || reply.Arguments->isEmpty()) {
         return std::nullopt;
     }
-    return reply->at(0);
+    return reply.Arguments->at(0);
 }
 
 } // namespace
 
 NetworkManager::NetworkManager() {
     RegisterConnectionSettingsTypes();
+}
+
+void NetworkManager::SetReadDeadline(std::chrono::steady_clock::time_point deadline) {
+    bus_.SetReadDeadline(deadline);
 }
 
 bool NetworkManager::Reachable() {
@@ -87,6 +92,15 @@ std::optional<QString> NetworkManager::ActiveConnectionProfile(const QString& de
     return profile ? ObjectPath(*profile) : std::nullopt;
 }
 
+std::optional<uint> NetworkManager::ActiveConnectionState(const QString& activeConnection) {
+    const auto state =
+        bus_.Property(Service, activeConnection, ActiveConnectionInterface, QStringLiteral("State"));
+    if (!state || state->metaType() != QMetaType::fromType<uint>()) {
+        return std::nullopt;
+    }
+    return state->toUInt();
+}
+
 std::optional<QStringList> NetworkManager::AvailableConnections(const QString& device) {
     const auto connections = DeviceProperty(device, QStringLiteral("AvailableConnections"));
     return connections ? ObjectPaths(*connections) : std::nullopt;
@@ -111,21 +125,31 @@ std::optional<ConnectionSettings> NetworkManager::GetSettings(const QString& con
     return settings ? DecodeConnectionSettings(*settings) : std::nullopt;
 }
 
-bool NetworkManager::Update(const QString& connection, const ConnectionSettings& settings) {
-    return bus_
-        .Call(Service, connection, ConnectionInterface, QStringLiteral("Update"),
-              {QVariant::fromValue(settings)})
-        .has_value();
+BusReply NetworkManager::Update(const QString& connection, const ConnectionSettings& settings) {
+    return bus_.Call(Service, connection, ConnectionInterface, QStringLiteral("Update"),
+                     {QVariant::fromValue(settings)}, BusCall::Change);
 }
 
-bool NetworkManager::ActivateConnection(const QString& connection, const QString& device) {
-    const auto active = OnlyArgument(bus_.Call(
-        Service, ManagerPath, ManagerInterface, QStringLiteral("ActivateConnection"),
-        {QVariant::fromValue(QDBusObjectPath(connection)), QVariant::fromValue(QDBusObjectPath(device)),
-         QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))}));
-    return active && ObjectPath(*active).has_value();
+BusReply NetworkManager::ActivateConnection(const QString& connection, const QString& device) {
+    BusReply reply = bus_.Call(Service, ManagerPath, ManagerInterface, QStringLiteral("ActivateConnection"),
+                               {QVariant::fromValue(QDBusObjectPath(connection)),
+                                QVariant::fromValue(QDBusObjectPath(device)),
+                                QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))},
+                               BusCall::Change);
+    const auto active = OnlyArgument(reply);
+    if (reply.Succeeded() && !(active && ObjectPath(*active))) {
+        return {std::nullopt, QDBusError::errorString(QDBusError::InvalidSignature)};
+    }
+    return reply;
 }
 
 std::optional<QVariant> NetworkManager::DeviceProperty(const QString& device, const QString& name) {
     return bus_.Property(Service, device, DeviceInterface, name);
+}
+
+bool IsPermissionDenied(const QString& errorName) {
+    return (errorName.startsWith(QLatin1StringView("org.freedesktop.NetworkManager.")) &&
+            errorName.endsWith(QLatin1StringView(".PermissionDenied"))) ||
+           errorName == QDBusError::errorString(QDBusError::AccessDenied) ||
+           errorName == QLatin1StringView("org.freedesktop.DBus.Error.InteractiveAuthorizationRequired");
 }

@@ -81,5 +81,8 @@ void TMainForm::ConnectDialogFollowUps() {
     followUps.NetworkStatusNextBtnIBClick = [this] {
         NetworkStatusNextBtnIBClick();
     };
+    followUps.ShowMessageDialog = [this] {
+        ShowMessageDialog();
+    };
     errMsgForm_->SetFollowUps(std::move(followUps));
 }

@@ -30,7 +30,7 @@ WizardJourney::WizardJourney() = default;
 WizardJourney::~WizardJourney() = default;
 
 void WizardJourney::SetUp() {
-    if (!testsupport::IsRoot()) {
+    if (NeedsRoot() && !testsupport::IsRoot()) {
         ORVANE_NEEDS_ROOT("the simulated home network is made of network namespaces");
     }
     ASSERT_TRUE(net.Available()) << net.Problem().toStdString();

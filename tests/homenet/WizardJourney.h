@@ -50,6 +50,9 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // Whether the case itself needs root (as most do, to change the network); the cases that run as
+    // a desktop user (homenet.sh run --as-user) do not.
+    virtual bool NeedsRoot() const { return true; }
 
     // Next on Install Device steps 1 to 3: the third click runs the detection of step 4, which on
     // success hands over to Internet Setting step 1 within the same click.

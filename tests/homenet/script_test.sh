@@ -191,6 +191,45 @@ expect_gone "$sfx" "$work/pids"
 bash "$script" down "$sfx"
 expect_eq "a second down" "0" "$?"
 
+# --- a session of its own: /run/dbus is the command's alone (nothing is mounted on the machine), and
+# --as-user runs the command as that user with only the wizard's two capabilities
+machine_dbus=$(ls -A /run/dbus 2>/dev/null | sort | tr '\n' ' ')
+out=$(run_recorded --private-dbus --as-user nobody -- sh -c \
+    'ls -A /run/dbus/homenet | wc -l; ls -A /run/dbus | grep -vx homenet | wc -l; id -u; \
+     grep ^CapEff /proc/self/status | cut -f2; grep -c homenet /proc/1/mountinfo')
+mapfile -t lines <<<"$out"
+expect_eq "files in the session's /run/dbus/homenet" "2" "${lines[0]:-}"
+expect_eq "anything else in the session's /run/dbus" "0" "${lines[1]:-}"
+expect_eq "the user of the command" "$(id -u nobody)" "${lines[2]:-}"
+expect_eq "the command's capabilities (net_bind_service, net_raw)" "0000000000002400" "${lines[3]:-}"
+expect_eq "the session's mounts seen by the machine" "0" "${lines[4]:-}"
+expect_eq "the machine's /run/dbus after the session" "$machine_dbus" "$(ls -A /run/dbus 2>/dev/null | sort | tr '\n' ' ')"
+
+# --- the real NetworkManager in the session: it manages pc's adapter with the given profiles (stored
+# root-owned, 0600), NetworkManager, polkitd and the bus run in pc, nothing of theirs lands on the
+# machine, and all of them end with the network
+machine_state=$(ls -A /var/lib/NetworkManager /run/NetworkManager 2>/dev/null | tr '\n' ' ')
+out=$(run_recorded --networkmanager --networkmanager-profiles "$(dirname "${BASH_SOURCE[0]}")/networkmanager-profiles" -- \
+    "$work/record.sh" sh -c \
+    'for p in $(ip netns pids "$HOMENET_PC"); do case $(cat /proc/$p/comm 2>/dev/null) in
+         NetworkManager | polkitd | dbus-daemon | dbus-monitor) echo "$p" >>"$RECORD_DIR/pids" ;; esac; done
+     wc -l <"$RECORD_DIR/pids"
+     nmcli -g GENERAL.STATE,GENERAL.CONNECTION device show "$HOMENET_NM_INTERFACE"
+     stat -c "%U %a" /run/dbus/homenet/networkmanager/profiles/* | sort -u
+     ip -4 -o addr show dev "$HOMENET_PC_IF" | awk "{print \$4}"; ip route show default
+     test "$DBUS_SYSTEM_BUS_ADDRESS" = unix:path=/run/dbus/system_bus_socket && echo private bus')
+mapfile -t lines <<<"$out"
+expect_eq "NetworkManager, polkitd, the bus and its monitor in pc" "4" "${lines[0]:-}"
+expect_eq "the state of pc's adapter" "100 (connected)" "${lines[1]:-}"
+expect_eq "the profile active on pc's adapter" "Wired fixed" "${lines[2]:-}"
+expect_eq "the owner and mode of the stored profiles" "root 600" "${lines[3]:-}"
+expect_eq "pc's address from the profile" "192.168.0.100/24" "${lines[4]:-}"
+expect_eq "pc's default route from the profile" "default via 192.168.0.254 dev hpc$(recorded_suffix) proto static metric 100 " "${lines[5]:-}"
+expect_eq "the command's system bus" "private bus" "${lines[6]:-}"
+expect_gone "$(recorded_suffix)" "$work/pids"
+expect_eq "NetworkManager's folders on the machine after the session" "$machine_state" \
+    "$(ls -A /var/lib/NetworkManager /run/NetworkManager 2>/dev/null | tr '\n' ' ')"
+
 # --- bad suffixes are refused before anything is touched
 for bad in "" "../x" "UPPER" "toolongsfx" "a b" "-x"; do
     bash "$script" up "$bad" 2>/dev/null

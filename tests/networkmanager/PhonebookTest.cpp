@@ -228,6 +228,38 @@ TEST_F(LoadedPhonebookTest, LookUpsAnswerFromTheLastLoad) {
     EXPECT_EQ(service, "ISP-D");
 }
 
+// A NetworkManager that takes a second for each profile: the read ends at its one deadline (2.5 s)
+// with the profiles read so far, instead of giving each profile a time of its own.
+TEST(SlowPhonebookTest, TheWholeReadHasOneDeadline) {
+    NetworkManagerMock networkManager;
+    ASSERT_TRUE(networkManager.Started()) << networkManager.Errors().toStdString();
+    QStringList profiles;
+    for (int i = 1; i <= 8; ++i) {
+        profiles << networkManager.AddConnection(NetworkManagerMock::PppoeProfile(
+            QStringLiteral("dsl%1").arg(i), QStringLiteral("user%1").arg(i), QStringLiteral("ISP")));
+        ASSERT_FALSE(profiles.back().isEmpty()) << networkManager.Errors().toStdString();
+        ASSERT_TRUE(networkManager.ReplaceMethod(
+            profiles.back(), QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"),
+            QStringLiteral("GetSettings"), QString(), QStringLiteral("a{sa{sv}}"),
+            QStringLiteral("import time\ntime.sleep(1)\nret = self.ConnectionGetSettings(self)")));
+    }
+
+    CMyRas phonebook;
+    EXPECT_TRUE(phonebook.LoadEntryNames());
+    std::string user;
+    std::string service;
+    EXPECT_TRUE(phonebook.FindPppoeEntry(user, service));
+    EXPECT_EQ(user, "user1");
+
+    // Reads that would begin after the deadline are never sent: about the first three profiles were
+    // asked for (a fourth when a time-out ends a moment early), not all eight.
+    int reads = 0;
+    for (const QString& profile : profiles) {
+        reads += networkManager.CallCount(profile, QStringLiteral("GetSettings"));
+    }
+    EXPECT_LE(reads, 4);
+}
+
 // Without NetworkManager on the bus, or without a bus at all.
 TEST(PhonebookWithoutNetworkManagerTest, LoadsNothingAndFindsNothing) {
     {

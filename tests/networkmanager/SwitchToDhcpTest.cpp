@@ -5,10 +5,12 @@
 
 #include "HomeNetworkTest.h"
 #include "app/SessionState.h"
+#include "platform/RunCancellation.h"
 #include "support/NetworkManagerMock.h"
 
 #include <QDBusArgument>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -16,6 +18,16 @@
 using testsupport::NetworkManagerMock;
 
 namespace {
+
+const QString ManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
+const QString ManagerInterface = QStringLiteral("org.freedesktop.NetworkManager");
+const QString ConnectionInterface = QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection");
+
+// The stand-in's code for a method that answers with the error `name`.
+QString RaiseError(const char* name) {
+    return QStringLiteral("raise dbus.exceptions.DBusException('refused', name='%1')")
+        .arg(QLatin1StringView(name));
+}
 
 QString Text(const ConnectionSettings& settings, const char* group, const char* key) {
     return SettingText(settings, QString::fromLatin1(group), QString::fromLatin1(key))
@@ -64,6 +76,7 @@ protected:
     }
 
     void TearDown() override {
+        RunCancellation::Instance().ResetForTests();
         Session() = SessionState();
         homenet::HomeNetworkTest::TearDown();
     }
@@ -121,7 +134,7 @@ TEST_F(SwitchToDhcpTest, TheActiveProfileGetsDhcpAndIsActivatedAgain) {
 
     QElapsedTimer clock;
     clock.start();
-    SwitchAdapterToDhcp();
+    EXPECT_EQ(SwitchAdapterToDhcp().Outcome, DhcpSwitchOutcome::Switched);
     // pc has its address: a wait that missed it would have taken 20 s.
     EXPECT_LT(clock.elapsed(), 15000);
 
@@ -132,7 +145,7 @@ TEST_F(SwitchToDhcpTest, TheActiveProfileGetsDhcpAndIsActivatedAgain) {
 }
 
 TEST_F(SwitchToDhcpTest, WithoutAnActiveProfileTheFirstAvailableOneIsSwitched) {
-    SwitchAdapterToDhcp();
+    EXPECT_EQ(SwitchAdapterToDhcp().Outcome, DhcpSwitchOutcome::Switched);
 
     ExpectSwitchedToDhcp(fixed, QStringLiteral("Wired fixed"));
     ExpectUnchanged(spare);
@@ -179,7 +192,7 @@ TEST_P(SwitchDoesNothingTest, NothingIsWrittenOrActivated) {
         ASSERT_TRUE(networkManager.SetAvailableConnections(device, {}));
     }
 
-    SwitchAdapterToDhcp();
+    EXPECT_EQ(SwitchAdapterToDhcp().Outcome, DhcpSwitchOutcome::Failed);
 
     ExpectUnchanged(fixed);
     ExpectUnchanged(spare);
@@ -192,5 +205,98 @@ INSTANTIATE_TEST_SUITE_P(Cases, SwitchDoesNothingTest,
                                          NothingHappensCase{"NotNtFamily", nullptr, false, true},
                                          NothingHappensCase{"DeviceWithoutProfile", nullptr, true, false}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A desktop's polkit agent may ask the user for a password before the service answers a change: the
+// switch waits for the answer, far longer than a read may take, with the window painting meanwhile.
+TEST_F(SwitchToDhcpTest, AChangeWaitsWhileTheUserIsAskedForAPassword) {
+    ASSERT_TRUE(networkManager.ReplaceMethod(
+        fixed, ConnectionInterface, QStringLiteral("Update"), QStringLiteral("a{sa{sv}}"), QString(),
+        QStringLiteral("import time\ntime.sleep(4)\nself.ConnectionUpdate(self, args[0])")));
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&ticks] { ++ticks; });
+    tick.start(50);
+
+    EXPECT_EQ(SwitchAdapterToDhcp().Outcome, DhcpSwitchOutcome::Switched);
+
+    ExpectSwitchedToDhcp(fixed, QStringLiteral("Wired fixed"));
+    EXPECT_EQ(networkManager.Activations(), (QList<QStringList>{{fixed, device, QStringLiteral("/")}}));
+    EXPECT_GE(ticks, 20);
+}
+
+// What the service may answer to the change and to the activation, each asked for once.
+struct ErrorCase {
+    const char* name;
+    const char* method; // "Update" or "ActivateConnection"
+    const char* error;
+    DhcpSwitchOutcome outcome;
+};
+
+void PrintTo(const ErrorCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SwitchErrorTest : public SwitchToDhcpTest, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(SwitchErrorTest, TheOutcomeFollowsTheErrorAndNothingIsAskedTwice) {
+    const ErrorCase& row = GetParam();
+    const bool update = QLatin1StringView(row.method) == QLatin1StringView("Update");
+    ASSERT_TRUE(
+        update ? networkManager.ReplaceMethod(fixed, ConnectionInterface, QStringLiteral("Update"),
+                                              QStringLiteral("a{sa{sv}}"), QString(), RaiseError(row.error))
+               : networkManager.ReplaceMethod(ManagerPath, ManagerInterface,
+                                              QStringLiteral("ActivateConnection"), QStringLiteral("ooo"),
+                                              QStringLiteral("o"), RaiseError(row.error)));
+
+    const DhcpSwitchResult result = SwitchAdapterToDhcp();
+
+    EXPECT_EQ(result.Outcome, row.outcome);
+    EXPECT_NE(result.Detail.find(row.error), std::string::npos) << result.Detail;
+    EXPECT_EQ(networkManager.CallCount(fixed, QStringLiteral("Update")), 1);
+    EXPECT_EQ(networkManager.CallCount(ManagerPath, QStringLiteral("ActivateConnection")), update ? 0 : 1);
+    const auto settings = networkManager.Settings(fixed);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(Text(*settings, "ipv4", "method"), update ? QStringLiteral("manual") : QStringLiteral("auto"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, SwitchErrorTest,
+    testing::Values(ErrorCase{"ChangeRefused", "Update",
+                              "org.freedesktop.NetworkManager.Settings.PermissionDenied",
+                              DhcpSwitchOutcome::Denied},
+                    ErrorCase{"ChangeRefusedByTheBus", "Update", "org.freedesktop.DBus.Error.AccessDenied",
+                              DhcpSwitchOutcome::Denied},
+                    ErrorCase{"ChangeInvalid", "Update",
+                              "org.freedesktop.NetworkManager.Settings.Connection.InvalidProperty",
+                              DhcpSwitchOutcome::Failed},
+                    ErrorCase{"ActivationRefused", "ActivateConnection",
+                              "org.freedesktop.NetworkManager.PermissionDenied", DhcpSwitchOutcome::Denied},
+                    ErrorCase{"ActivationFailed", "ActivateConnection",
+                              "org.freedesktop.NetworkManager.UnknownDevice", DhcpSwitchOutcome::Failed}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Closing the window cancels the run: a change that waits for its answer (a password prompt that
+// stays open) is given up at once, and nothing more is sent.
+TEST_F(SwitchToDhcpTest, ACancelledRunEndsTheWaitingChangeAndStartsNoCall) {
+    // The stand-in stops itself inside the change, before it answers.
+    ASSERT_TRUE(networkManager.ReplaceMethod(
+        fixed, ConnectionInterface, QStringLiteral("Update"), QStringLiteral("a{sa{sv}}"), QString(),
+        QStringLiteral("import os, signal\nos.kill(os.getpid(), signal.SIGSTOP)\nself.ConnectionUpdate(self, "
+                       "args[0])")));
+    QTimer::singleShot(300, [] { RunCancellation::Instance().Cancel(); });
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(SwitchAdapterToDhcp().Outcome, DhcpSwitchOutcome::Cancelled);
+    // Far below the change's own limit: the answer was never waited for.
+    EXPECT_LT(clock.elapsed(), 60000);
+
+    ASSERT_TRUE(networkManager.ContinueNetworkManager());
+    const int lookUps = networkManager.CallCount(ManagerPath, QStringLiteral("GetDeviceByIpIface"));
+    EXPECT_EQ(SwitchAdapterToDhcp().Outcome, DhcpSwitchOutcome::Cancelled);
+    EXPECT_EQ(networkManager.CallCount(ManagerPath, QStringLiteral("GetDeviceByIpIface")), lookUps);
+    EXPECT_EQ(networkManager.CallCount(fixed, QStringLiteral("Update")), 1);
+    EXPECT_TRUE(networkManager.Activations().isEmpty());
+}
 
 } // namespace

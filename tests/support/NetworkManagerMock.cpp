@@ -225,6 +225,14 @@ bool NetworkManagerMock::RunOnActivation(const QStringList& command) {
         .has_value();
 }
 
+bool NetworkManagerMock::ReplaceMethod(const QString& path, const QString& interface, const QString& method,
+                                       const QString& inSignature, const QString& outSignature,
+                                       const QString& code) {
+    return CallMock(path, MockInterface, QStringLiteral("AddMethod"),
+                    {interface, method, inSignature, outSignature, code})
+        .has_value();
+}
+
 bool NetworkManagerMock::ActivateOnDevice(const QString& connection, const QString& device) {
     const QString name = QStringLiteral("seeded%1").arg(activeConnectionNumber_++);
     return CallMock(MockPath, MockInterface, QStringLiteral("AddActiveConnection"),
@@ -315,6 +323,14 @@ bool NetworkManagerMock::FreezeNetworkManager(bool frozen) {
     }
     frozen_ = frozen;
     return true;
+}
+
+bool NetworkManagerMock::ContinueNetworkManager() {
+    if (networkManager_.state() != QProcess::Running) {
+        return false;
+    }
+    frozen_ = false;
+    return ::kill(static_cast<pid_t>(networkManager_.processId()), SIGCONT) == 0;
 }
 
 void NetworkManagerMock::Stop() {

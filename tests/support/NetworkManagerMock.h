@@ -57,6 +57,12 @@ public:
     // activated, before the activation is answered: as the real service deconfigures the device at
     // once when it re-activates it.
     bool RunOnActivation(const QStringList& command);
+    // Replaces a method of an object with python code that the stand-in runs (python3-dbusmock's
+    // AddMethod): `args` holds the arguments, `ret` takes the answer, `self` is the object, and the
+    // modules dbus, os, signal and time may be imported; raising dbus.exceptions.DBusException with a
+    // name answers with that error. The call is still recorded.
+    bool ReplaceMethod(const QString& path, const QString& interface, const QString& method,
+                       const QString& inSignature, const QString& outSignature, const QString& code);
     // Sets any property of the device's org.freedesktop.NetworkManager.Device interface ("Managed").
     bool SetDeviceProperty(const QString& device, const QString& name, const QVariant& value);
 
@@ -76,6 +82,8 @@ public:
     void StopNetworkManager();
     // Stops (SIGSTOP) or continues NetworkManager: while frozen it keeps its name but answers nothing.
     bool FreezeNetworkManager(bool frozen);
+    // Continues NetworkManager however it was stopped (also by a method of its own that stopped it).
+    bool ContinueNetworkManager();
     void Stop();
 
     // Profiles as NetworkManager stores them.
