@@ -6,6 +6,7 @@
 #include "app/SessionState.h"
 #include "netprobe/MyIPConfig.h"
 #include "netprobe/PacketDriver.h"
+#include "netprobe/DhcpProbe.h"
 #include "netprobe/RouterDiscovery.h"
 #include "router/RouterPages.h"
 #include "ui/MessageBox.h"

@@ -4,6 +4,7 @@
 #include "HomeNetworkTest.h"
 #include "QtPrinters.h"
 #include "app/PumpDelay.h"
+#include "netprobe/DhcpProbe.h"
 #include "netprobe/RouterDiscovery.h"
 #include "netprobe/UDPClient.h"
 
