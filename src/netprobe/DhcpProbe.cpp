@@ -1,34 +1,27 @@
 #include "netprobe/DhcpProbe.h"
 
-#include "netprobe/UDPClient.h"
-#include "netprobe/UDPListener.h"
+#include "platform/NetprobeProtocol.h"
 
-#include <cstdint>
+#include <chrono>
 
 namespace {
 
-constexpr auto LimitedBroadcast = "255.255.255.255";
-constexpr std::uint16_t DhcpServerPort = 67;
-constexpr std::uint16_t DhcpClientPort = 68;
+// How long the helper listens after its discover.
+constexpr std::chrono::milliseconds AnswerWait{2000};
 
 } // namespace
 
-bool ProbeDhcpServer(const std::string& interfaceName) {
-    // The listener is open before the discover leaves, so that an answer that comes back at once is
-    // heard too. A listener that could not open hears nothing.
-    CUDPListener listener;
-    listener.SetInterface(interfaceName);
-    listener.Open(DhcpClientPort);
-    bool answered = false;
-    {
-        CUDPClient client;
-        client.SetDestination(LimitedBroadcast);
-        client.SetInterface(interfaceName);
-        client.Open(DhcpServerPort);
-        client.BuildDhcpDiscover();
-        client.Send(1);
-        answered = listener.Receive();
+HelperResult ProbeDhcpServer(const std::string& interfaceName) {
+    return RunNetprobeHelper({std::string(NetprobeDhcpJob), interfaceName}, AnswerWait);
+}
+
+std::string DhcpProbeResultText(const HelperResult& result) {
+    switch (result.Outcome) {
+    case HelperOutcome::Answered:
+        return "a DHCP server answered";
+    case HelperOutcome::NoAnswer:
+        return "no answer";
+    default:
+        return "no answer: " + HelperResultText(result);
     }
-    listener.Close();
-    return answered;
 }
