@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -184,8 +186,16 @@ TEST_F(PingTest, WithoutAWorkingHelperEveryEchoFails) {
     EXPECT_TRUE(record->outcomes.empty());
     EXPECT_EQ(PingResultText(missing).rfind("no answer: no echo socket", 0), 0u) << PingResultText(missing);
 
-    // The helper as an ordinary user starts it, without file capabilities. Credentials belong to a
-    // thread, so only a thread of the test gives up root (and the helper it starts inherits that).
+    // A copy of the helper, without the file capabilities that the build's own may hold, started by
+    // an ordinary user. Credentials belong to a thread, so only a thread of the test gives up root
+    // (and the helper it starts inherits that).
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("orvane-netprobe"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(FindNetprobeHelper()), copy));
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    SetNetprobeHelperForTests(copy.toStdString());
     PingResult powerless;
     bool dropped = false;
     std::thread unprivileged([&] {
@@ -196,6 +206,7 @@ TEST_F(PingTest, WithoutAWorkingHelperEveryEchoFails) {
         }
     });
     unprivileged.join();
+    SetNetprobeHelperForTests({});
     ASSERT_TRUE(dropped);
     EXPECT_TRUE(powerless.HadSocket);
     EXPECT_FALSE(powerless.Answered);

@@ -10,8 +10,10 @@ namespace {
 
 constexpr unsigned MaxTimeoutMs = 10000;
 
+// White space as the kernel's name check counts it: the ASCII spaces and the Latin-1 no-break space.
 bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' ||
+           static_cast<unsigned char>(c) == 0xa0;
 }
 
 } // namespace

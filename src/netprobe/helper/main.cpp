@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <linux/close_range.h>
 #include <unistd.h>
 #include <vector>
 
