@@ -82,11 +82,17 @@ done
 grep -q ' /usr/share/orvane-wizard/ResEN.rcc$' "/proc/$wizard_pid/maps" ||
     die "the wizard has not loaded /usr/share/orvane-wizard/ResEN.rcc"
 
-# The step list and the step's text on the right of the window, which name the page and step shown.
-shows() { # snapshot [seconds]
-    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$match" --window "$X,$Y" --region 520,56,200,354 \
+# By default the step list and the step's text on the right of the window, which name the page and
+# step shown.
+shows() { # snapshot [seconds] [region]
+    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$match" --window "$X,$Y" --region "${3:-520,56,200,354}" \
         --expect "$snapshots/$1.png" --timeout "${2:-60}" --save "$work/last-window.png"
 }
+# The same with the Back and Next buttons below, which are enabled only once the step has done its
+# work (the wireless step reads the router's channels first).
+WithButtons=520,56,200,400
+# The closing page's message on the left (the right holds the QR code of the wireless network sent).
+ClosingMessage=0,56,520,354
 click_next() {
     xdotool mousemove "$((X + 675))" "$((Y + 437))" click 1
 }
@@ -127,11 +133,11 @@ PYTHON
 if [ -n "${EXPECT_CAPABILITIES:-}" ]; then
     # The connection type the router reported, the wireless name the form suggests, then the sending.
     click_next
-    shows internet-setting-4-wireless || die "Next did not lead to Internet Setting step 4"
+    shows internet-setting-4-wireless 60 "$WithButtons" || die "Next did not lead to Internet Setting step 4"
     click_next
-    shows internet-setting-5-ready || die "Next did not lead to Internet Setting step 5"
+    shows internet-setting-5-ready 60 "$WithButtons" || die "Next did not lead to Internet Setting step 5"
     click_next
-    shows network-status-2-finished 240 || die "the sending and the status check did not end on the closing page"
+    shows network-status-2-finished 240 "$ClosingMessage" || die "the sending and the status check did not end on the closing page"
     echo "the window shows the closing page"
 fi
 exit 0

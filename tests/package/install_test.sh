@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The package as a user gets it: installed into this machine with apt, the installed orvane-wizard run
-# from the PATH in a simulated home network through the detection (drive_wizard.sh, with the installed
-# orvane-routersim as the router), and purged again, leaving no file behind. Whatever happens, the
+# from the PATH in a simulated home network through the detection, and with the helper's capabilities
+# on to the closing page (drive_wizard.sh, with the installed orvane-routersim as the router), and
+# purged again, leaving no file behind. Whatever happens, the
 # packages are purged at the end, with any package that apt added for them.
 # Needs root: without it the test is skipped, or fails when CI is set (../support/needs-root.sh).
 #
@@ -176,6 +177,7 @@ if [ -n "$expect_capabilities" ]; then
         echo "status=$? dropped=${seen:-no} $(cat "$0/dhcp.out")"' "$work" "${as_nobody[@]}" env -i "$helper")
     [ "$out" = "status=4 dropped=1 silence" ] ||
         fail "the installed helper as nobody did not bind port 68 and wait without its capabilities: $out"
+    echo "the helper as nobody: pinged the loopback address, bound port 68, and held no capability while it waited"
     # The same program without the file capabilities can do neither: the control of the two above.
     cp "$helper" "$plugins/uncapable-netprobe"
     out=$("${as_nobody[@]}" env -i "$plugins/uncapable-netprobe" echo 127.0.0.1 128 0 1000)
@@ -188,6 +190,7 @@ if [ -n "$expect_capabilities" ]; then
         ORVANE_MARKER_FILE="$work/marks/preloaded" "$plugins/uncapable-netprobe" echo 127.0.0.1 128 0 1000 \
         >/dev/null 2>&1
     [ -s "$work/marks/preloaded" ] || fail "LD_PRELOAD was not honoured even without capabilities (no control)"
+    echo "a copy without the capabilities: no raw socket, and LD_PRELOAD honoured, which the helper ignores"
 fi
 
 # The installed wizard as nobody, with the test's own plugin through each route that Qt loads code by
@@ -275,4 +278,4 @@ diff -u "$work/packages-before" "$work/packages-after" || fail "the installed pa
 system_files >"$work/files-after"
 diff -u "$work/files-before" "$work/files-after" || fail "the system's files differ from before"
 
-end_checks "installed, ran through the detection, and purged without a trace"
+end_checks "installed, ran through the detection (with the helper's capabilities on to the closing page), and purged without a trace"
