@@ -102,10 +102,13 @@ protected:
     }
 
     // Makes the router report every address of 10.9.0.0/16 unreachable at once, every time (its
-    // error reports are otherwise rate-limited).
+    // error reports are otherwise rate-limited, per destination and by a budget that the system's
+    // namespaces share, which tests running side by side may use up).
     void AddUnreachableRouteInRouter() {
         ASSERT_TRUE(
             net.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_ratelimit"), QStringLiteral("0")));
+        ASSERT_TRUE(
+            net.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_ratemask"), QStringLiteral("0")));
         const auto result = net.RunIn(Namespace::Router,
                                       {QStringLiteral("ip"), QStringLiteral("route"), QStringLiteral("add"),
                                        QStringLiteral("unreachable"), QStringLiteral("10.9.0.0/16")});
