@@ -78,9 +78,9 @@ Options of run for CMD's own session in pc (a mount namespace of its own, privat
   --networkmanager-profiles FOLDER
                         NetworkManager's profiles at start: the *.nmconnection keyfiles of FOLDER,
                         root-owned 0600, with @PC_IF@ replaced by pc's interface name
-  --as-user USER        implies --private-dbus. CMD runs as USER with only the two capabilities the
-                        installed wizard has (cap_net_bind_service, cap_net_raw), HOME and
-                        XDG_RUNTIME_DIR in folders of the session
+  --as-user USER        implies --private-dbus. CMD runs as USER without any capability, as the
+                        installed wizard does (the privileged probes go through orvane-netprobe),
+                        HOME and XDG_RUNTIME_DIR in folders of the session
 
 Variables CMD sees (run) and env prints:
   HOMENET_SUFFIX, HOMENET_PC, HOMENET_RTR, HOMENET_ISP (namespace names), HOMENET_PC_IF (pc's
@@ -499,7 +499,6 @@ cmd_routersim_stop() {
 readonly SESSION_BUS_SOCKET=/run/dbus/system_bus_socket
 readonly SESSION_BUS=unix:path=$SESSION_BUS_SOCKET
 readonly SESSION_DIR=/run/dbus/homenet
-readonly SESSION_CAPABILITIES=+net_bind_service,+net_raw
 
 # The variables CMD sees in a session with these options.
 session_env_lines() {
@@ -758,7 +757,6 @@ cmd_pc_session() {
         mkdir -m 0700 "$SESSION_DIR/home" "$SESSION_DIR/runtime"
         chown "$owner" "$SESSION_DIR/home" "$SESSION_DIR/runtime"
         runner=(setpriv --reuid="${owner%%:*}" --regid="${owner##*:}" --clear-groups
-                --inh-caps="$SESSION_CAPABILITIES" --ambient-caps="$SESSION_CAPABILITIES"
                 env HOME="$SESSION_DIR/home" XDG_RUNTIME_DIR="$SESSION_DIR/runtime" USER="$user"
                 LOGNAME="$user" "$@")
     fi

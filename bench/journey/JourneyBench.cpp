@@ -17,6 +17,7 @@
 #include "netprobe/ICMP.h"
 #include "netprobe/MyIPConfig.h"
 #include "netprobe/RouterDiscovery.h"
+#include "platform/ProcessProtection.h"
 #include "ui/MessageBox.h"
 #include "ui/PictureControl.h"
 #include "ui/WizardApplication.h"
@@ -522,6 +523,9 @@ int RunJourney(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the wizard's own main() does: the figures are those of an undumpable process, and the bench
+    // still reads its own /proc files.
+    ProtectProcessMemory();
     if (argc == 3 && std::strcmp(argv[1], "--first-frame") == 0) {
         return RunFirstFrame(argc, argv, std::strcmp(argv[2], "wizard") == 0);
     }

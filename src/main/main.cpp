@@ -5,12 +5,16 @@
 #include "app/ProgramSettings.h"
 #include "app/SessionState.h"
 #include "app/SingleInstanceLock.h"
+#include "platform/ProcessProtection.h"
 #include "ui/WizardApplication.h"
 #include "wizard/WizardRun.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // Before anything is typed: the router's password never lies in a core dump or in reach of another
+    // program of the same user.
+    ProtectProcessMemory();
     const CommandLineOptions options = ParseCommandLineOptions(argc, argv);
     if (options.Help) {
         std::fputs(HelpText().c_str(), stdout);

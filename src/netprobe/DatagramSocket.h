@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-// The socket steps that the discovery client and the DHCP probe's listener share.
+// The socket steps of the discovery client.
 
 // An interface name that can pin a socket: empty (not pinned), or a name the system could have
 // (shorter than IFNAMSIZ, no NUL byte).

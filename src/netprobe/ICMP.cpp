@@ -1,6 +1,7 @@
 #include "netprobe/ICMP.h"
 
 #include "app/PumpDelay.h"
+#include "platform/RunCancellation.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -41,29 +42,65 @@ void CICMP::SetAddress(std::string_view address) {
 }
 
 bool CICMP::Echo() {
-    if (socket_ == nullptr) {
+    if (RunCancelled()) {
+        lastOutcome_ = EchoOutcome::Cancelled;
         return false;
     }
-    return socket_->Echo(TargetOf(address_), payload_, TimeToLive, TypeOfService, Timeout) ==
-           EchoOutcome::Reply;
+    if (socket_ == nullptr) {
+        lastOutcome_ = EchoOutcome::Unavailable;
+        return false;
+    }
+    lastOutcome_ = socket_->Echo(TargetOf(address_), payload_, TimeToLive, TypeOfService, Timeout);
+    return lastOutcome_ == EchoOutcome::Reply;
 }
 
 void CICMP::Close() {
     socket_.reset();
 }
 
-bool PingWithRetries(std::string_view address, int attempts) {
+PingResult Ping(std::string_view address, int attempts) {
     CICMP icmp;
-    icmp.Open();
+    PingResult result;
+    result.HadSocket = icmp.Open();
     icmp.SetAddress(address);
-    bool answered = false;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        answered = icmp.Echo();
-        if (answered) {
+        result.Answered = icmp.Echo();
+        result.Last = icmp.LastOutcome();
+        if (result.Answered || result.Last == EchoOutcome::Cancelled) {
             break;
         }
         PumpDelay(PauseAfterFailureMs);
     }
     icmp.Close();
-    return answered;
+    return result;
+}
+
+bool PingWithRetries(std::string_view address, int attempts) {
+    return Ping(address, attempts).Answered;
+}
+
+std::string PingResultText(const PingResult& result) {
+    if (result.Answered) {
+        return "answered";
+    }
+    if (!result.HadSocket) {
+        return "no answer: no echo socket, since ICMP datagram sockets are not allowed for this user's "
+               "groups (net.ipv4.ping_group_range) and the helper " +
+               std::string(NetprobeProgramName) + " was not found";
+    }
+    switch (result.Last) {
+    case EchoOutcome::Unreachable:
+        return "no answer: reported unreachable";
+    case EchoOutcome::NotSent:
+        return "no answer: the request could not be sent";
+    case EchoOutcome::Unavailable:
+        return "no answer: the helper " + std::string(NetprobeProgramName) +
+               " could not open its ICMP socket (it lacks cap_net_raw), or could not be run";
+    case EchoOutcome::Cancelled:
+        return "cancelled";
+    case EchoOutcome::Reply:
+    case EchoOutcome::NoReply:
+        break;
+    }
+    return "no answer";
 }

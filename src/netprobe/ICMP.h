@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EchoSocket.h"
+#include "platform/NetprobeProtocol.h"
 
 #include <chrono>
 #include <cstdint>
@@ -14,7 +15,7 @@
 // operation that pings: Open, SetAddress, any number of Echo, Close.
 class CICMP {
 public:
-    static constexpr std::string_view PayloadText = "#From Brevant App";
+    static constexpr std::string_view PayloadText = EchoPayloadText;
     static constexpr std::uint8_t TimeToLive = 128;
     static constexpr std::uint8_t TypeOfService = 0;
     static constexpr std::chrono::milliseconds Timeout{1000};
@@ -29,8 +30,10 @@ public:
     // all-ones address, to which nothing is ever sent). "127.0.0.1" in a new object.
     void SetAddress(std::string_view address);
     // One echo request with the payload text to the target, waiting at most Timeout. True only for the
-    // echo reply from the target.
+    // echo reply from the target. Sends nothing once the run is cancelled.
     bool Echo();
+    // How the last Echo ended; NotSent before the first.
+    EchoOutcome LastOutcome() const { return lastOutcome_; }
     // Lets go of the echo socket.
     void Close();
 
@@ -38,11 +41,27 @@ private:
     std::string address_{"127.0.0.1"};
     std::vector<std::uint8_t> payload_;
     std::unique_ptr<EchoSocket> socket_;
+    EchoOutcome lastOutcome_ = EchoOutcome::NotSent;
 };
 
 // Pings the address up to `attempts` times, pausing 300 ms (with the window kept alive) after every
-// failed echo, the last one included, and not after a success. The result of the last echo.
+// failed echo, the last one included, and not after a success. The result of the last echo. Stops
+// at once when the run is cancelled.
 bool PingWithRetries(std::string_view address, int attempts);
+
+// The same ping, with what the log and the run report tell of it.
+struct PingResult {
+    bool Answered = false;
+    // Whether an echo socket could be had at all (an ICMP datagram socket, or the helper).
+    bool HadSocket = false;
+    // How the last echo ended.
+    EchoOutcome Last = EchoOutcome::NotSent;
+};
+PingResult Ping(std::string_view address, int attempts);
+
+// "answered", "no answer", or why there was none: "no answer: the helper ... could not open its
+// socket (it lacks cap_net_raw)".
+std::string PingResultText(const PingResult& result);
 
 // Where CICMP::Open gets its echo socket. The system's echo socket unless a test has put another
 // source in place; an empty function puts the system's back.

@@ -1,7 +1,6 @@
 #include "netprobe/RouterDiscovery.h"
 
 #include "netprobe/UDPClient.h"
-#include "netprobe/UDPListener.h"
 
 #include <array>
 #include <cstdint>
@@ -10,8 +9,6 @@ namespace {
 
 constexpr auto LimitedBroadcast = "255.255.255.255";
 constexpr std::uint16_t DiscoveryPort = 9;
-constexpr std::uint16_t DhcpServerPort = 67;
-constexpr std::uint16_t DhcpClientPort = 68;
 constexpr std::array<std::uint8_t, 2> DiscoveryQuery{'Q', 'D'};
 
 } // namespace
@@ -29,24 +26,4 @@ bool DiscoverRouter(const std::string& interfaceName, Ipv4Bytes& routerAddress) 
     }
     client.GetReplySource(routerAddress);
     return true;
-}
-
-bool ProbeDhcpServer(const std::string& interfaceName) {
-    // The listener is open before the discover leaves, so that an answer that comes back at once is
-    // heard too. A listener that could not open hears nothing.
-    CUDPListener listener;
-    listener.SetInterface(interfaceName);
-    listener.Open(DhcpClientPort);
-    bool answered = false;
-    {
-        CUDPClient client;
-        client.SetDestination(LimitedBroadcast);
-        client.SetInterface(interfaceName);
-        client.Open(DhcpServerPort);
-        client.BuildDhcpDiscover();
-        client.Send(1);
-        answered = listener.Receive();
-    }
-    listener.Close();
-    return answered;
 }

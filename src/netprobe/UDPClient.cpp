@@ -53,10 +53,6 @@ bool CUDPClient::SetPayload(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-void CUDPClient::BuildDhcpDiscover() {
-    SetPayload(DhcpDiscoverMessage());
-}
-
 bool CUDPClient::Send(int count) {
     for (int i = 0; i < count; ++i) {
         const ssize_t sent = ::sendto(socket_, sendBuffer_.data(), sendLength_, 0,
@@ -87,30 +83,4 @@ void CUDPClient::Close() {
         ::close(socket_);
         socket_ = -1;
     }
-}
-
-std::array<std::uint8_t, CUDPClient::DhcpDiscoverLength> CUDPClient::DhcpDiscoverMessage() {
-    std::array<std::uint8_t, DhcpDiscoverLength> message{};
-    message[0] = 1; // op: request
-    message[1] = 1; // htype: Ethernet
-    message[2] = 6; // hlen
-    // xid
-    message[4] = 0x02;
-    message[5] = 0x93;
-    message[6] = 0x02;
-    message[7] = 0x93;
-    // flags: broadcast. With an all-zero hardware address a server could not deliver its offer any
-    // other way.
-    message[10] = 0x80;
-    // magic cookie
-    message[236] = 99;
-    message[237] = 130;
-    message[238] = 83;
-    message[239] = 99;
-    // option 53, DHCP message type, length 1: DHCPDISCOVER; then the end option
-    message[240] = 53;
-    message[241] = 1;
-    message[242] = 1;
-    message[243] = 255;
-    return message;
 }

@@ -11,14 +11,13 @@
 #include <string_view>
 
 // A small datagram sender and receiver: the router discovery sends its query with it and takes the
-// source of the first reply; the DHCP probe sends its discover with it. A short-lived object of the
-// operation that uses it; it owns its socket and closes it when it is destroyed.
+// source of the first reply. A short-lived object of the operation that uses it; it owns its socket
+// and closes it when it is destroyed.
 class CUDPClient {
 public:
     static constexpr std::size_t BufferCapacity = 1472;
     // The longest destination text that is taken as it is; a longer one is not an address.
     static constexpr std::size_t DestinationCapacity = 16;
-    static constexpr std::size_t DhcpDiscoverLength = 300;
 
     CUDPClient();
     ~CUDPClient();
@@ -37,8 +36,6 @@ public:
     // Copies the bytes into the send buffer. False, with the buffer unchanged, for more than
     // BufferCapacity bytes.
     bool SetPayload(std::span<const std::uint8_t> bytes);
-    // Fills the send buffer with the DHCP discover of DhcpDiscoverMessage.
-    void BuildDhcpDiscover();
     // Sends the send buffer to the destination `count` times; false at the first send that fails.
     bool Send(int count);
     // Waits up to 1 s, after processing the pending events once, for one datagram. True when one of at
@@ -47,11 +44,6 @@ public:
     // The IPv4 source of the last datagram received, first number first.
     void GetReplySource(Ipv4Bytes& address) const;
     void Close();
-
-    // The DHCP discover that the probe broadcasts (BOOTP request, transaction 02 93 02 93, the
-    // broadcast flag set so that a server's offer comes back by broadcast, no hardware address, the
-    // magic cookie, message type DHCPDISCOVER, end, padding to 300 bytes).
-    static std::array<std::uint8_t, DhcpDiscoverLength> DhcpDiscoverMessage();
 
 private:
     std::array<std::uint8_t, BufferCapacity> receiveBuffer_{};

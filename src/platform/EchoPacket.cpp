@@ -56,6 +56,12 @@ bool QuotesRequest(std::span<const std::uint8_t> quoted, const std::uint16_t* id
 
 } // namespace
 
+bool CanAnswerEcho(std::uint32_t target) {
+    std::uint8_t first = 0;
+    std::memcpy(&first, &target, 1);
+    return first != 0 && first < 224;
+}
+
 std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes) {
     std::uint32_t sum = 0;
     std::size_t i = 0;

@@ -19,6 +19,11 @@ enum class EchoAnswer {
     Unreachable,
 };
 
+// Whether an echo to the address (network order) could ever be answered by that address: not "this
+// network" (0/8), not multicast, not the reserved block up to and including the all-ones broadcast
+// address. No echo is ever sent to any other.
+bool CanAnswerEcho(std::uint32_t target);
+
 // An echo request: type 8, code 0, the Internet checksum, identifier, sequence number, then the payload
 // as given.
 std::vector<std::uint8_t> BuildEchoRequest(std::uint16_t identifier, std::uint16_t sequence,

@@ -1,13 +1,14 @@
 #include "platform/EchoSocket.h"
 
 #include "platform/EchoPacket.h"
+#include "platform/HelperEchoSocket.h"
+#include "platform/NetprobeHelper.h"
 #include "platform/SocketWait.h"
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstring>
 #include <linux/errqueue.h>
-#include <linux/icmp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,13 +19,6 @@ namespace {
 
 // Large enough for any IPv4 packet, so that nothing that arrives is cut before it is read.
 constexpr std::size_t ReceiveCapacity = 65536;
-
-// Whether an echo to the address could ever be answered by that address: not "this network" (0/8),
-// not multicast, not the reserved block up to and including the all-ones broadcast address.
-bool CanAnswer(std::uint32_t target) {
-    const std::uint32_t first = ntohl(target) >> 24;
-    return first != 0 && first < 224;
-}
 
 std::uint16_t NextIdentifier() {
     static std::atomic<unsigned> created{0};
@@ -41,35 +35,25 @@ bool AskForErrorReports(int socket) {
     return ::setsockopt(socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on) == 0;
 }
 
-// A raw socket sees all ICMP traffic of the host; the filter lets through only the kinds of message
-// that can answer an echo. ReadRawAnswer checks the source, identifier and sequence number of every
-// packet itself, so without the filter the socket gives the same outcomes and only wakes for more
-// traffic: a failure is not fatal, and the socket is used all the same.
-bool FilterRawTraffic(int socket) {
-    icmp_filter filter{};
-    filter.data = ~((1U << ICMP_ECHOREPLY) | (1U << ICMP_DEST_UNREACH) | (1U << ICMP_TIME_EXCEEDED));
-    return ::setsockopt(socket, SOL_RAW, ICMP_FILTER, &filter, sizeof filter) == 0;
-}
-
-class LinuxEchoSocket final : public EchoSocket {
+// The ICMP datagram socket.
+class DatagramEchoSocket final : public EchoSocket {
 public:
-    LinuxEchoSocket(int socket, EchoSocketKind kind, bool errorReports)
-        : socket_(socket), kind_(kind), errorReports_(errorReports), identifier_(NextIdentifier()),
+    DatagramEchoSocket(int socket, bool errorReports)
+        : socket_(socket), errorReports_(errorReports), identifier_(NextIdentifier()),
           buffer_(ReceiveCapacity) {}
-    ~LinuxEchoSocket() override { ::close(socket_); }
-    LinuxEchoSocket(const LinuxEchoSocket&) = delete;
-    LinuxEchoSocket& operator=(const LinuxEchoSocket&) = delete;
+    ~DatagramEchoSocket() override { ::close(socket_); }
+    DatagramEchoSocket(const DatagramEchoSocket&) = delete;
+    DatagramEchoSocket& operator=(const DatagramEchoSocket&) = delete;
 
-    EchoSocketKind Kind() const override { return kind_; }
+    EchoSocketKind Kind() const override { return EchoSocketKind::Datagram; }
 
-    // Whether a request that cannot arrive is reported before the wait is over: always for a raw
-    // socket, which reads the reports as ordinary traffic; for a datagram socket when it has asked for
-    // them.
-    bool ReportsErrors() const { return kind_ == EchoSocketKind::Raw || errorReports_; }
+    // Whether a request that cannot arrive is reported before the wait is over: when the socket has
+    // asked for the reports.
+    bool ReportsErrors() const { return errorReports_; }
 
     EchoOutcome Echo(std::uint32_t target, std::span<const std::uint8_t> payload, std::uint8_t timeToLive,
                      std::uint8_t typeOfService, std::chrono::milliseconds timeout) override {
-        if (!CanAnswer(target)) {
+        if (!CanAnswerEcho(target)) {
             return EchoOutcome::NotSent;
         }
         ++sequence_;
@@ -129,9 +113,6 @@ private:
             return EchoAnswer::Unrelated;
         }
         const std::span<const std::uint8_t> bytes(buffer_.data(), static_cast<std::size_t>(count));
-        if (kind_ == EchoSocketKind::Raw) {
-            return ReadRawAnswer(bytes, target, identifier_, sequence_);
-        }
         if (sourceLength < sizeof source || source.sin_family != AF_INET) {
             return EchoAnswer::Unrelated;
         }
@@ -158,9 +139,6 @@ private:
             if (count < 0) {
                 break;
             }
-            if (kind_ != EchoSocketKind::Datagram) {
-                continue;
-            }
             const std::span<const std::uint8_t> quoted(buffer_.data(), static_cast<std::size_t>(count));
             for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
                  header = CMSG_NXTHDR(&message, header)) {
@@ -186,44 +164,41 @@ private:
     }
 
     int socket_;
-    EchoSocketKind kind_;
     bool errorReports_;
     std::uint16_t identifier_;
     std::uint16_t sequence_ = 0;
     std::vector<std::uint8_t> buffer_;
 };
 
-std::unique_ptr<LinuxEchoSocket> OpenLinuxEchoSocket(EchoSocketKind kind) {
-    const int type = kind == EchoSocketKind::Datagram ? SOCK_DGRAM : SOCK_RAW;
-    const int socket = ::socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP);
+std::unique_ptr<DatagramEchoSocket> OpenDatagramEchoSocket() {
+    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (socket < 0) {
         return nullptr;
     }
-    bool errorReports = false;
-    if (kind == EchoSocketKind::Datagram) {
-        errorReports = AskForErrorReports(socket);
-    } else {
-        // Filtered or not, the socket gives the same outcomes (see FilterRawTraffic): used either way.
-        static_cast<void>(FilterRawTraffic(socket));
-    }
-    return std::make_unique<LinuxEchoSocket>(socket, kind, errorReports);
+    return std::make_unique<DatagramEchoSocket>(socket, AskForErrorReports(socket));
 }
 
 } // namespace
 
 std::unique_ptr<EchoSocket> OpenEchoSocket(EchoSocketKind kind) {
-    return OpenLinuxEchoSocket(kind);
+    if (kind == EchoSocketKind::Datagram) {
+        return OpenDatagramEchoSocket();
+    }
+    if (FindNetprobeHelper().empty()) {
+        return nullptr;
+    }
+    return std::make_unique<HelperEchoSocket>();
 }
 
 std::unique_ptr<EchoSocket> OpenEchoSocket() {
-    auto datagram = OpenLinuxEchoSocket(EchoSocketKind::Datagram);
+    auto datagram = OpenDatagramEchoSocket();
     if (datagram && datagram->ReportsErrors()) {
         return datagram;
     }
-    // A datagram socket without error reports waits out every echo that cannot arrive: a raw socket,
-    // where the system allows one, is taken in its place; else that datagram socket still pings.
-    if (auto raw = OpenLinuxEchoSocket(EchoSocketKind::Raw)) {
-        return raw;
+    // A datagram socket without error reports waits out every echo that cannot arrive: the helper,
+    // where it is found, is taken in its place; else that datagram socket still pings.
+    if (auto helper = OpenEchoSocket(EchoSocketKind::Helper)) {
+        return helper;
     }
     return datagram;
 }

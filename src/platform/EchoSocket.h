@@ -5,11 +5,12 @@
 #include <memory>
 #include <span>
 
-// ICMP echo on Linux: an ICMP datagram socket where net.ipv4.ping_group_range lets the process open
-// one, else a raw ICMP socket (root, or the file capability cap_net_raw). The interface is kept narrow
-// so that the ping logic above it can be driven by a fake in tests.
+// ICMP echo on Linux: an ICMP datagram socket where net.ipv4.ping_group_range lets the user's groups
+// open one, else the privileged helper orvane-netprobe with its raw socket (HelperEchoSocket.h; the
+// wizard itself never holds a raw socket, even as root). The interface is kept narrow so that the ping
+// logic above it can be driven by a fake in tests.
 
-enum class EchoSocketKind { Datagram, Raw };
+enum class EchoSocketKind { Datagram, Helper };
 
 // How one echo ended.
 enum class EchoOutcome {
@@ -22,6 +23,11 @@ enum class EchoOutcome {
     // Nothing was sent: the system refused the request, or the target can never answer (the all-ones
     // address, a multicast or reserved address), so that no broadcast ping ever leaves.
     NotSent,
+    // Nothing was sent: the helper could not open its socket (it lacks cap_net_raw), could not be
+    // found or started, or failed.
+    Unavailable,
+    // Nothing was sent, or the helper was ended: the run was cancelled.
+    Cancelled,
 };
 
 class EchoSocket {
@@ -38,8 +44,10 @@ public:
                              std::chrono::milliseconds timeout) = 0;
 };
 
-// The system's echo socket, datagram first, raw second; null when neither can be created.
+// The system's echo socket: a datagram socket where the system gives one, else the helper where it is
+// found; null when neither can be had.
 std::unique_ptr<EchoSocket> OpenEchoSocket();
 
-// An echo socket of the one kind; null when the system refuses it.
+// An echo socket of the one kind; null when the system refuses a datagram socket, or the helper is not
+// found.
 std::unique_ptr<EchoSocket> OpenEchoSocket(EchoSocketKind kind);

@@ -68,8 +68,9 @@ void TMainForm::ApplySettings() {
         const std::string router = DottedQuadText(session.RouterAddress);
         RunStep pingStep(ProbesLog(), "ping of the restarted router " + router + ", up to " +
                                           std::to_string(RouterBackAttempts) + " attempts");
-        ok = PingWithRetries(router, RouterBackAttempts);
-        pingStep.Done(ok ? "answered" : "no answer");
+        const PingResult ping = Ping(router, RouterBackAttempts);
+        ok = ping.Answered;
+        pingStep.Done(PingResultText(ping));
     }
     barAt(fullWidth);
 

@@ -3,9 +3,12 @@
 #include "app/RunLog.h"
 #include "app/RunRecord.h"
 #include "app/SessionState.h"
+#include "netprobe/DhcpProbe.h"
 #include "netprobe/MyIPConfig.h"
 #include "netprobe/PacketDriver.h"
+#include "netprobe/DhcpProbe.h"
 #include "netprobe/RouterDiscovery.h"
+#include "platform/NetprobeProtocol.h"
 #include "router/RouterPages.h"
 #include "ui/PictureCatalog.h"
 #include "ui/ShapeControl.h"
@@ -147,9 +150,11 @@ void TMainForm::RunDeviceDetection() {
         session.InstallDeviceErrorPending = true;
         RunStep dhcpStep(ProbesLog(), "the DHCP probe: discover broadcast to UDP port 67 on " +
                                           PrintableText(ipConfig.GetAdapterName()) +
-                                          ", listening on port 68 for 2000 ms");
-        const bool dhcpAnswered = ProbeDhcpServer(ipConfig.GetAdapterName());
-        dhcpStep.Done(dhcpAnswered ? "a DHCP server answered" : "no answer");
+                                          ", listening on port 68 for 2000 ms, through " +
+                                          std::string(NetprobeProgramName));
+        const HelperResult probe = ProbeDhcpServer(ipConfig.GetAdapterName());
+        const bool dhcpAnswered = probe.Outcome == HelperOutcome::Answered;
+        dhcpStep.Done(DhcpProbeResultText(probe));
         if (dhcpAnswered) {
             if (session.IsNtFamily) {
                 session.ErrorCode = DhcpServerFoundCode;

@@ -43,9 +43,9 @@ bool IsUsableGateway(const std::string& gateway) {
 bool LoggedPing(std::string_view what, const std::string& address) {
     RunStep step(ProbesLog(), "ping of " + std::string(what) + " " + PrintableText(address) + ", up to " +
                                   std::to_string(PingAttempts) + " attempts");
-    const bool answered = PingWithRetries(address, PingAttempts);
-    step.Done(answered ? "answered" : "no answer");
-    return answered;
+    const PingResult result = Ping(address, PingAttempts);
+    step.Done(PingResultText(result));
+    return result.Answered;
 }
 
 // The browser's proxy, as the check reads it: the proxy address holds only its host and port.

@@ -18,10 +18,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <optional>
@@ -446,6 +448,47 @@ TEST_F(RunRecordJourney, AReportFolderThatCannotBeWrittenIsToldOnceAndTheWizardG
               QStringLiteral("orvane-wizard: no run report written into %1: a file stands where the folder "
                              "should be")
                   .arg(inTheWay));
+}
+
+// Where the PC's fixed settings do not reach the router, the DHCP probe runs: found nothing because
+// nobody answered, or because its helper could not listen on port 68 (here another program holds the
+// port alone)? The report and the log say which.
+TEST_F(RunRecordJourney, TheDhcpProbeTellsAHelperThatCouldNotListenFromASilentNetwork) {
+    const QString folder = base_.filePath(QStringLiteral("reports"));
+    ASSERT_NO_FATAL_FAILURE(StartWith({QStringLiteral("--verbose"), QStringLiteral("--report"), folder}));
+    ASSERT_TRUE(net.StopDhcpServer());
+    ASSERT_TRUE(
+        net.SetDefaultRoute(homenet::Namespace::Pc, net.PcInterface(), QStringLiteral("192.168.0.254")));
+
+    RunDetection();
+    ASSERT_TRUE(MessageShown("ERRIDLOGIN"));
+    Click(windows_.ErrMsgForm->OKBBtn);
+    {
+        QUdpSocket holder;
+        ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 68, QAbstractSocket::DontShareAddress));
+        Click(Form().InstallDeviceBackBtnIB);
+        ASSERT_EQ(Session().InstallDeviceStep, 3);
+        Click(Form().InstallDeviceNextBtnIB);
+        ASSERT_TRUE(MessageShown("ERRIDLOGIN"));
+    }
+
+    const QStringList names = ReportNames(folder);
+    ASSERT_EQ(names.size(), 2);
+    const std::string silent = ReadAll(QDir(folder).filePath(names[0]));
+    const std::string held = ReadAll(QDir(folder).filePath(names[1]));
+    const std::string probe = "  orvane.probes  the DHCP probe: discover broadcast to UDP port 67 on " +
+                              net.PcInterface().toStdString() +
+                              ", listening on port 68 for 2000 ms, through orvane-netprobe: ";
+    EXPECT_TRUE(Holds(silent, probe + "no answer\n"));
+    EXPECT_TRUE(
+        Holds(held, probe + "no answer: the helper orvane-netprobe could not open or bind its socket"));
+    EXPECT_TRUE(Holds(held, "(unavailable bind EADDRINUSE)\n"));
+    int loggedUnavailable = 0;
+    for (const auto& line : ProgramLog()) {
+        loggedUnavailable += line.Category == "orvane.probes" &&
+                             line.Text.contains(QStringLiteral("could not open or bind its socket"));
+    }
+    EXPECT_EQ(loggedUnavailable, 1);
 }
 
 } // namespace

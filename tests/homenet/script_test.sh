@@ -192,7 +192,7 @@ bash "$script" down "$sfx"
 expect_eq "a second down" "0" "$?"
 
 # --- a session of its own: /run/dbus is the command's alone (nothing is mounted on the machine), and
-# --as-user runs the command as that user with only the wizard's two capabilities
+# --as-user runs the command as that user without any capability, as the wizard runs
 machine_dbus=$(ls -A /run/dbus 2>/dev/null | sort | tr '\n' ' ')
 out=$(run_recorded --private-dbus --as-user nobody -- sh -c \
     'ls -A /run/dbus/homenet | wc -l; ls -A /run/dbus | grep -vx homenet | wc -l; id -u; \
@@ -201,7 +201,7 @@ mapfile -t lines <<<"$out"
 expect_eq "files in the session's /run/dbus/homenet" "2" "${lines[0]:-}"
 expect_eq "anything else in the session's /run/dbus" "0" "${lines[1]:-}"
 expect_eq "the user of the command" "$(id -u nobody)" "${lines[2]:-}"
-expect_eq "the command's capabilities (net_bind_service, net_raw)" "0000000000002400" "${lines[3]:-}"
+expect_eq "the command's capabilities (none)" "0000000000000000" "${lines[3]:-}"
 expect_eq "the session's mounts seen by the machine" "0" "${lines[4]:-}"
 expect_eq "the machine's /run/dbus after the session" "$machine_dbus" "$(ls -A /run/dbus 2>/dev/null | sort | tr '\n' ' ')"
 

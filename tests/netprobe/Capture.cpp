@@ -34,6 +34,8 @@ Capture::~Capture() {
 
 QList<QMap<QString, QString>> Capture::Finish(int count, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
+    // What the process wrote while the test ran the event loop is read already.
+    m_output += m_process.readAllStandardOutput();
     while (m_output.count('\n') < count && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
         m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
         m_output += m_process.readAllStandardOutput();

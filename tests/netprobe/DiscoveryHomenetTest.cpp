@@ -1,14 +1,21 @@
 // The router discovery and the DHCP probe inside pc of the simulated home network: real broadcasts,
-// the router simulator and dnsmasq in rtr, and what arrived there.
+// the router simulator and dnsmasq in rtr, another host's stray DHCP traffic, and what arrived there.
+// The probe runs in the helper orvane-netprobe built beside the tests.
 #include "Capture.h"
 #include "HomeNetworkTest.h"
 #include "QtPrinters.h"
 #include "app/PumpDelay.h"
+#include "netprobe/DhcpProbe.h"
 #include "netprobe/RouterDiscovery.h"
-#include "netprobe/UDPClient.h"
+#include "netprobe/helper/DhcpMessage.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QJsonObject>
+#include <QProcess>
+#include <QUdpSocket>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -168,40 +175,141 @@ INSTANTIATE_TEST_SUITE_P(
 
 using DhcpProbe = ProbeTest;
 
-TEST_F(DhcpProbe, ADhcpServerAnswers) {
-    ASSERT_TRUE(net.StartDhcpServer());
-    EXPECT_TRUE(ProbeDhcpServer(PcInterface()));
+HelperOutcome Probe(const std::string& interfaceName) {
+    return ProbeDhcpServer(interfaceName).Outcome;
 }
 
-TEST_F(DhcpProbe, WithoutADhcpServerItIsFalseAfterTwoSeconds) {
+TEST_F(DhcpProbe, ADhcpServerAnswers) {
+    ASSERT_TRUE(net.StartDhcpServer());
+    EXPECT_EQ(Probe(PcInterface()), HelperOutcome::Answered);
+}
+
+TEST_F(DhcpProbe, WithoutADhcpServerThereIsNoAnswerAfterTwoSeconds) {
     ASSERT_TRUE(net.StopDhcpServer());
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(ProbeDhcpServer(PcInterface()));
+    EXPECT_EQ(Probe(PcInterface()), HelperOutcome::NoAnswer);
     EXPECT_GE(clock.elapsed(), 2000);
     EXPECT_LT(clock.elapsed(), 10000);
 }
 
-// What the router's side receives: one 300-byte broadcast from pc to port 67, the transaction id, the
-// broadcast flag and the magic cookie in place.
+// What the router's side receives: one 300-byte broadcast from pc to port 67 with the broadcast flag
+// and the magic cookie, and a transaction id of each probe's own.
 TEST_F(DhcpProbe, TheDiscoverOnTheWire) {
     ASSERT_TRUE(net.StopDhcpServer());
     Capture capture(net.NamespaceName(Namespace::Router), {QStringLiteral("udp"), QStringLiteral("67")});
     ASSERT_TRUE(capture.Listening()) << capture.Problem().toStdString();
 
-    EXPECT_FALSE(ProbeDhcpServer(PcInterface())) << "nothing answers in rtr";
+    EXPECT_EQ(Probe(PcInterface()), HelperOutcome::NoAnswer) << "nothing answers in rtr";
+    EXPECT_EQ(Probe(PcInterface()), HelperOutcome::NoAnswer);
 
-    const auto arrivals = capture.Finish(1);
-    ASSERT_EQ(arrivals.size(), 1) << "the discover is sent once";
-    const auto& discover = arrivals.front();
-    EXPECT_EQ(discover.value(QStringLiteral("from")), net.PcAddress());
-    EXPECT_EQ(discover.value(QStringLiteral("to")), QStringLiteral("255.255.255.255"));
-    const QByteArray bytes = QByteArray::fromHex(discover.value(QStringLiteral("data")).toLatin1());
-    ASSERT_EQ(bytes.size(), 300);
-    EXPECT_EQ(bytes.mid(4, 4).toHex(), QByteArray("02930293"));
-    EXPECT_EQ(bytes.mid(10, 2).toHex(), QByteArray("8000"));
-    EXPECT_EQ(bytes.mid(236, 4).toHex(), QByteArray("63825363"));
-    EXPECT_EQ(discover.value(QStringLiteral("data")), Hex(CUDPClient::DhcpDiscoverMessage()));
+    const auto arrivals = capture.Finish(2);
+    ASSERT_EQ(arrivals.size(), 2) << "each probe sends its discover once";
+    std::vector<QByteArray> transactions;
+    for (const auto& discover : arrivals) {
+        EXPECT_EQ(discover.value(QStringLiteral("from")), net.PcAddress());
+        EXPECT_EQ(discover.value(QStringLiteral("to")), QStringLiteral("255.255.255.255"));
+        const QByteArray bytes = QByteArray::fromHex(discover.value(QStringLiteral("data")).toLatin1());
+        ASSERT_EQ(bytes.size(), 300);
+        EXPECT_EQ(bytes.mid(10, 2).toHex(), QByteArray("8000"));
+        EXPECT_EQ(bytes.mid(236, 4).toHex(), QByteArray("63825363"));
+        const auto transaction = static_cast<std::uint32_t>(qFromBigEndian<quint32>(bytes.constData() + 4));
+        EXPECT_EQ(discover.value(QStringLiteral("data")), Hex(BuildDhcpDiscover(transaction)));
+        transactions.push_back(bytes.mid(4, 4).toHex());
+    }
+    ASSERT_EQ(transactions.size(), 2u);
+    EXPECT_NE(transactions[0], transactions[1]) << "the transaction id is drawn anew for each probe";
+}
+
+// netprobe-dhcp-peer started in rtr on its LAN adapter for one test; ended with the object.
+class DhcpPeer {
+public:
+    DhcpPeer(const homenet::HomeNetwork& net, const char* mode) {
+        process_.setProgram(QStringLiteral("ip"));
+        process_.setArguments({QStringLiteral("netns"), QStringLiteral("exec"),
+                               net.NamespaceName(Namespace::Router), QStringLiteral(NETPROBE_DHCP_PEER),
+                               net.RouterLanInterface(), QString::fromLatin1(mode)});
+        process_.start();
+        listening_ = ReadUntil("OK\n", 10000);
+    }
+    ~DhcpPeer() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    DhcpPeer(const DhcpPeer&) = delete;
+    DhcpPeer& operator=(const DhcpPeer&) = delete;
+
+    bool Listening() const { return listening_; }
+    // What it printed so far (ReadUntil reads it).
+    const QByteArray& Output() const { return output_; }
+    // Reads its output until it holds `text` or the time is up.
+    bool ReadUntil(const char* text, int timeoutMs) {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!output_.contains(text) && !deadline.hasExpired() &&
+               process_.state() != QProcess::NotRunning) {
+            process_.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+            output_ += process_.readAllStandardOutput();
+        }
+        output_ += process_.readAllStandardOutput();
+        return output_.contains(text);
+    }
+
+private:
+    QProcess process_;
+    QByteArray output_;
+    bool listening_ = false;
+};
+
+// Another host answers the probe's discover, with its transaction id, with everything but an offer to
+// it (an ACK, a NAK, a request, an offer to another transaction or from another port, cut options,
+// noise), again and again for 6 s: no DHCP server appears, and the probe still ends after its one
+// 2-second wait, while the strays go on.
+TEST_F(DhcpProbe, StrayDatagramsOnTheClientPortMakeNoServer) {
+    ASSERT_TRUE(net.StopDhcpServer());
+    DhcpPeer peer(net, "forge");
+    ASSERT_TRUE(peer.Listening()) << peer.Output().toStdString();
+
+    EXPECT_EQ(Probe(PcInterface()), HelperOutcome::NoAnswer);
+
+    EXPECT_TRUE(peer.ReadUntil("discover\n", 0)) << "the peer never saw the discover";
+    EXPECT_FALSE(peer.Output().contains("done")) << "the probe waited as long as the strays came";
+}
+
+// The same peer ending its first round with a true offer to the discover: the probe takes it.
+TEST_F(DhcpProbe, AnOfferAmongStrayDatagramsCounts) {
+    ASSERT_TRUE(net.StopDhcpServer());
+    DhcpPeer peer(net, "answer");
+    ASSERT_TRUE(peer.Listening()) << peer.Output().toStdString();
+    EXPECT_EQ(Probe(PcInterface()), HelperOutcome::Answered);
+}
+
+// A real DHCP server's offer counts while another host floods the client port.
+TEST_F(DhcpProbe, ARealServerIsFoundThroughAFlood) {
+    ASSERT_TRUE(net.StartDhcpServer());
+    DhcpPeer peer(net, "flood");
+    ASSERT_TRUE(peer.Listening()) << peer.Output().toStdString();
+    EXPECT_EQ(Probe(PcInterface()), HelperOutcome::Answered);
+}
+
+// The port is shared with a DHCP client of the system that allows it; one that holds the port alone
+// makes the probe unavailable, as does an adapter that is not there: none of them is a silent network.
+TEST_F(DhcpProbe, ThePortAndTheAdapterDecideWhetherItCanListen) {
+    ASSERT_TRUE(net.StartDhcpServer());
+    {
+        QUdpSocket client;
+        ASSERT_TRUE(client.bind(QHostAddress::AnyIPv4, 68, QAbstractSocket::ShareAddress));
+        EXPECT_EQ(Probe(PcInterface()), HelperOutcome::Answered) << "beside a client that shares the port";
+    }
+    {
+        QUdpSocket client;
+        ASSERT_TRUE(client.bind(QHostAddress::AnyIPv4, 68, QAbstractSocket::DontShareAddress));
+        const HelperResult held = ProbeDhcpServer(PcInterface());
+        EXPECT_EQ(held.Outcome, HelperOutcome::Unavailable);
+        EXPECT_EQ(held.Line, "unavailable bind EADDRINUSE");
+    }
+    const HelperResult absent = ProbeDhcpServer("nosuchif0");
+    EXPECT_EQ(absent.Outcome, HelperOutcome::Unavailable);
+    EXPECT_EQ(absent.Line, "unavailable adapter ENODEV");
 }
 
 class DhcpProbePinning : public ProbeTest, public testing::WithParamInterface<Routes> {};
@@ -209,7 +317,7 @@ class DhcpProbePinning : public ProbeTest, public testing::WithParamInterface<Ro
 TEST_P(DhcpProbePinning, ReachesTheServerWhateverTheDefaultRoute) {
     ASSERT_TRUE(net.StartDhcpServer());
     ArrangeRoutes(GetParam());
-    EXPECT_TRUE(ProbeDhcpServer(PcInterface()));
+    EXPECT_EQ(Probe(PcInterface()), HelperOutcome::Answered);
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, DhcpProbePinning,

@@ -2,9 +2,10 @@
 // The two socket kinds one by one, the wire bytes and the error reports are tried in the simulated
 // home network, where the tests may change the namespace's settings.
 //
-// An echo socket needs root (a raw ICMP socket) where net.ipv4.ping_group_range does not let this
-// group open an ICMP datagram socket (Debian's default lets no group): the tests carry the label root
-// and, when no echo socket can be had, are skipped with the reason (failed when CI is set).
+// Where net.ipv4.ping_group_range does not let this group open an ICMP datagram socket (Debian's
+// default lets no group), the echo goes through the helper orvane-netprobe built beside the tests,
+// which needs root (or its file capabilities) for its raw socket: the tests carry the label root and,
+// when no working echo socket can be had, are skipped with the reason (failed when CI is set).
 #include "netprobe/ICMP.h"
 #include "platform/EchoSocket.h"
 #include "support/NeedsRoot.h"
@@ -25,17 +26,20 @@ std::span<const std::uint8_t> PayloadBytes() {
 }
 
 constexpr const char* NoEchoSocket =
-    "no echo socket: a raw ICMP socket needs root (or cap_net_raw), and net.ipv4.ping_group_range "
-    "does not let this group open an ICMP datagram socket";
+    "no echo socket: the helper's raw ICMP socket needs root (or its file capability cap_net_raw), and "
+    "net.ipv4.ping_group_range does not let this group open an ICMP datagram socket";
 
 class EchoSocketLoopback : public testing::Test {
 protected:
     void SetUp() override {
         socket = OpenEchoSocket();
-        if (socket == nullptr && !testsupport::IsRoot()) {
+        if (!testsupport::IsRoot() &&
+            (socket == nullptr || (socket->Kind() == EchoSocketKind::Helper &&
+                                   socket->Echo(::inet_addr("127.0.0.1"), PayloadBytes(), 128, 0, 1000ms) ==
+                                       EchoOutcome::Unavailable))) {
             ORVANE_NEEDS_ROOT(NoEchoSocket);
         }
-        ASSERT_NE(socket, nullptr) << "root may always open a raw ICMP socket";
+        ASSERT_NE(socket, nullptr) << "root may always run the helper, which is built beside the tests";
     }
 
     std::unique_ptr<EchoSocket> socket;

@@ -1,17 +1,20 @@
-// ICMP echo inside pc of the simulated home network: real echo sockets of both kinds, the router and
+// ICMP echo inside pc of the simulated home network: real echo sockets of both kinds (an ICMP datagram
+// socket, and the helper orvane-netprobe built beside the tests with its raw socket), the router and
 // the internet side answering or not, error reports from the router, and the requests as they arrive.
 #include "Capture.h"
 #include "HomeNetworkTest.h"
 #include "QtPrinters.h"
 #include "netprobe/ICMP.h"
 #include "platform/EchoSocket.h"
+#include "platform/NetprobeHelper.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +25,8 @@ using namespace std::chrono_literals;
 using homenet::Namespace;
 
 const std::string Payload = "#From Brevant App";
+// The user and group nobody.
+constexpr long NobodyId = 65534;
 
 std::span<const std::uint8_t> PayloadBytes() {
     return {reinterpret_cast<const std::uint8_t*>(Payload.data()), Payload.size()};
@@ -97,10 +102,13 @@ protected:
     }
 
     // Makes the router report every address of 10.9.0.0/16 unreachable at once, every time (its
-    // error reports are otherwise rate-limited).
+    // error reports are otherwise rate-limited, per destination and by a budget that the system's
+    // namespaces share, which tests running side by side may use up).
     void AddUnreachableRouteInRouter() {
         ASSERT_TRUE(
             net.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_ratelimit"), QStringLiteral("0")));
+        ASSERT_TRUE(
+            net.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_ratemask"), QStringLiteral("0")));
         const auto result = net.RunIn(Namespace::Router,
                                       {QStringLiteral("ip"), QStringLiteral("route"), QStringLiteral("add"),
                                        QStringLiteral("unreachable"), QStringLiteral("10.9.0.0/16")});
@@ -159,44 +167,55 @@ TEST_F(PingTest, AnUnreachableReportFromTheRouterFails) {
     EXPECT_EQ(record->pausedAfter, std::vector<bool>(3, true));
 }
 
-TEST_F(PingTest, TheSystemSocketIsDatagramWhereAllowedElseRaw) {
+TEST_F(PingTest, TheSystemSocketIsDatagramWhereAllowedElseTheHelper) {
     for (const bool allow : {true, false}) {
         AllowDatagramSockets(allow);
         const auto socket = OpenEchoSocket();
         ASSERT_NE(socket, nullptr);
-        EXPECT_EQ(socket->Kind(), allow ? EchoSocketKind::Datagram : EchoSocketKind::Raw);
+        EXPECT_EQ(socket->Kind(), allow ? EchoSocketKind::Datagram : EchoSocketKind::Helper);
     }
 }
 
-// Without CAP_NET_RAW and outside ping_group_range no echo socket can be had: every echo fails and
-// the ping goes on. Capabilities belong to a thread, so only a thread of the test gives it up.
-TEST_F(PingTest, WithoutAnyEchoSocketTheEchoFails) {
+// Outside ping_group_range the echo needs the helper: a missing one gives no echo socket, and one that
+// runs without its capabilities cannot open its raw socket. Either way every echo fails, the ping goes
+// on, and the log says why.
+TEST_F(PingTest, WithoutAWorkingHelperEveryEchoFails) {
     AllowDatagramSockets(false);
+    SetNetprobeHelperForTests("/nonexistent/orvane-netprobe");
+    const PingResult missing = Ping(net.RouterAddress().toStdString(), 2);
+    SetNetprobeHelperForTests({});
+    EXPECT_FALSE(missing.Answered);
+    EXPECT_FALSE(missing.HadSocket);
+    EXPECT_TRUE(record->outcomes.empty());
+    EXPECT_EQ(PingResultText(missing).rfind("no answer: no echo socket", 0), 0u) << PingResultText(missing);
+
+    // A copy of the helper, without the file capabilities that the build's own may hold, started by
+    // an ordinary user. Credentials belong to a thread, so only a thread of the test gives up root
+    // (and the helper it starts inherits that).
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("orvane-netprobe"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(FindNetprobeHelper()), copy));
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    SetNetprobeHelperForTests(copy.toStdString());
+    PingResult powerless;
     bool dropped = false;
-    bool opened = true;
-    bool echoed = true;
     std::thread unprivileged([&] {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-        if (::syscall(SYS_capget, &header, data) != 0) {
-            return;
+        dropped = ::syscall(SYS_setresgid, NobodyId, NobodyId, NobodyId) == 0 &&
+                  ::syscall(SYS_setresuid, NobodyId, NobodyId, NobodyId) == 0;
+        if (dropped) {
+            powerless = Ping(net.RouterAddress().toStdString(), 2);
         }
-        data[CAP_TO_INDEX(CAP_NET_RAW)].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
-        if (::syscall(SYS_capset, &header, data) != 0) {
-            return;
-        }
-        dropped = true;
-        CICMP icmp;
-        opened = icmp.Open();
-        icmp.SetAddress("192.168.0.1");
-        echoed = icmp.Echo();
-        icmp.Close();
     });
     unprivileged.join();
+    SetNetprobeHelperForTests({});
     ASSERT_TRUE(dropped);
-    EXPECT_FALSE(opened);
-    EXPECT_FALSE(echoed);
-    EXPECT_TRUE(record->outcomes.empty());
+    EXPECT_TRUE(powerless.HadSocket);
+    EXPECT_FALSE(powerless.Answered);
+    EXPECT_EQ(record->outcomes, std::vector<EchoOutcome>(2, EchoOutcome::Unavailable));
+    EXPECT_NE(PingResultText(powerless).find("could not open its ICMP socket"), std::string::npos)
+        << PingResultText(powerless);
 }
 
 class EchoSocketKinds : public PingTest, public testing::WithParamInterface<EchoSocketKind> {
@@ -287,10 +306,10 @@ TEST_P(EchoSocketKinds, NeverPingABroadcastAddress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EchoSocketKinds,
-                         testing::Values(EchoSocketKind::Datagram, EchoSocketKind::Raw),
+                         testing::Values(EchoSocketKind::Datagram, EchoSocketKind::Helper),
                          [](const testing::TestParamInfo<EchoSocketKind>& row) {
                              return row.param == EchoSocketKind::Datagram ? std::string("Datagram")
-                                                                          : std::string("Raw");
+                                                                          : std::string("Helper");
                          });
 
 } // namespace

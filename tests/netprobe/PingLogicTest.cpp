@@ -1,6 +1,7 @@
 // CICMP and PingWithRetries over a scripted echo socket: what each echo asks of the socket, and how
 // many echoes and pauses each pattern of answers costs.
 #include "netprobe/ICMP.h"
+#include "platform/RunCancellation.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,7 +45,7 @@ public:
     ScriptedEchoSocket(const ScriptedEchoSocket&) = delete;
     ScriptedEchoSocket& operator=(const ScriptedEchoSocket&) = delete;
 
-    EchoSocketKind Kind() const override { return EchoSocketKind::Raw; }
+    EchoSocketKind Kind() const override { return EchoSocketKind::Helper; }
 
     EchoOutcome Echo(std::uint32_t target, std::span<const std::uint8_t> payload, std::uint8_t timeToLive,
                      std::uint8_t typeOfService, std::chrono::milliseconds timeout) override {
@@ -241,6 +242,59 @@ TEST_F(CicmpWithoutSocket, EchoBeforeOpenAndAfterCloseSendsNothing) {
     EXPECT_FALSE(icmp.Echo());
     EXPECT_TRUE(log->calls.empty());
     EXPECT_EQ(log->openSockets, 0);
+}
+
+// What --verbose and the run report say of a failed ping: a missing or powerless echo service is
+// told apart from a network that does not answer.
+struct ResultTextCase {
+    const char* name;
+    bool socket;
+    std::vector<EchoOutcome> script;
+    std::string text;
+
+    friend void PrintTo(const ResultTextCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class PingResultTexts : public ScriptedEcho, public testing::WithParamInterface<ResultTextCase> {};
+
+TEST_P(PingResultTexts, TellWhyThereWasNoAnswer) {
+    if (GetParam().socket) {
+        UseScript(GetParam().script);
+    } else {
+        UseNoSocket();
+    }
+    const PingResult result = Ping("192.168.0.1", 2);
+    EXPECT_EQ(result.Answered, GetParam().text == "answered");
+    EXPECT_EQ(PingResultText(result).substr(0, GetParam().text.size()), GetParam().text)
+        << PingResultText(result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, PingResultTexts,
+    testing::Values(ResultTextCase{"Answered", true, {NoReply, Reply}, "answered"},
+                    ResultTextCase{"Silent", true, {NoReply, NoReply}, "no answer"},
+                    ResultTextCase{
+                        "Unreachable", true, {NoReply, Unreachable}, "no answer: reported unreachable"},
+                    ResultTextCase{"HelperWithoutCapability",
+                                   true,
+                                   {EchoOutcome::Unavailable, EchoOutcome::Unavailable},
+                                   "no answer: the helper orvane-netprobe could not open its ICMP socket"},
+                    ResultTextCase{"NoEchoService", false, {}, "no answer: no echo socket"}),
+    [](const testing::TestParamInfo<ResultTextCase>& row) { return std::string(row.param.name); });
+
+// Once the user has closed the window, a ping sends nothing and returns at once, without its pauses.
+TEST_F(ScriptedEcho, ACancelledRunSendsNoEcho) {
+    UseScript({Reply});
+    RunCancellation::Instance().Cancel();
+    QElapsedTimer clock;
+    clock.start();
+    const PingResult result = Ping("192.168.0.1", 10);
+    const qint64 elapsed = clock.elapsed();
+    RunCancellation::Instance().ResetForTests();
+    EXPECT_FALSE(result.Answered);
+    EXPECT_EQ(PingResultText(result), "cancelled");
+    EXPECT_TRUE(log->calls.empty());
+    EXPECT_LT(elapsed, 1500) << "the pauses of ten attempts were waited out";
 }
 
 } // namespace

@@ -1,7 +1,6 @@
-// CUDPClient and CUDPListener on loopback, against peers bound to 127.0.0.x: what leaves, what is taken
-// as the reply, and how long the waits last. Broadcasts are tried only in the simulated home network.
+// CUDPClient on loopback, against peers bound to 127.0.0.x: what leaves, what is taken as the reply,
+// and how long the waits last. Broadcasts are tried only in the simulated home network.
 #include "netprobe/UDPClient.h"
-#include "netprobe/UDPListener.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -52,13 +51,6 @@ private:
     QUdpSocket m_socket;
 };
 
-// A free UDP port on 127.0.0.1 (free a moment ago).
-quint16 FreePort() {
-    QUdpSocket probe;
-    EXPECT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
-    return probe.localPort();
-}
-
 // Opens a client towards the peer and sends it the query; the peer's view of the sender.
 QNetworkDatagram SendQuery(CUDPClient& client, Peer& peer) {
     client.SetDestination("127.0.0.1");
@@ -93,16 +85,6 @@ TEST(UdpClient, SendsAsManyDatagramsAsAsked) {
         EXPECT_EQ(router.Next().data(), QByteArray("QD")) << i;
     }
     EXPECT_FALSE(router.AnotherWithin(200));
-}
-
-TEST(UdpClient, SendsTheDhcpDiscoverAsBuilt) {
-    Peer server("127.0.0.1");
-    CUDPClient client;
-    client.SetDestination("127.0.0.1");
-    ASSERT_TRUE(client.Open(server.Port()));
-    client.BuildDhcpDiscover();
-    ASSERT_TRUE(client.Send(1));
-    EXPECT_EQ(server.Next().data(), AsBytes(CUDPClient::DhcpDiscoverMessage()));
 }
 
 TEST(UdpClient, APayloadLongerThanTheBufferIsRefusedAndTheOldOneKept) {
@@ -269,68 +251,6 @@ TEST(UdpClient, WaitsWithTheEventLoopRunning) {
     EXPECT_TRUE(client.Receive());
     EXPECT_EQ(ReplySource(client), (Ipv4Bytes{127, 0, 0, 2}));
     EXPECT_GE(ticks.Count(), 2);
-}
-
-TEST(UdpListener, HearsADatagramOnItsPort) {
-    for (const char* interfaceName : {"", "lo"}) {
-        const quint16 port = FreePort();
-        CUDPListener listener;
-        listener.SetInterface(interfaceName);
-        ASSERT_TRUE(listener.Open(port)) << interfaceName;
-        Peer server("127.0.0.2");
-        server.SendTo("offer", QHostAddress::LocalHost, port);
-        EXPECT_TRUE(listener.Receive()) << interfaceName;
-    }
-}
-
-TEST(UdpListener, SilenceIsFalseAfterTwoSeconds) {
-    CUDPListener listener;
-    ASSERT_TRUE(listener.Open(FreePort()));
-    bool processed = false;
-    QTimer::singleShot(0, QCoreApplication::instance(), [&processed] { processed = true; });
-    QElapsedTimer clock;
-    clock.start();
-    Ticks ticks;
-    EXPECT_FALSE(listener.Receive());
-    EXPECT_GE(clock.elapsed(), 2000);
-    EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_TRUE(processed);
-    // The event loop ran through the silence.
-    EXPECT_GE(ticks.Count(), 10);
-}
-
-TEST(UdpListener, SharesItsPortWithAnotherListenerThatAllowsIt) {
-    const quint16 port = FreePort();
-    CUDPListener first;
-    ASSERT_TRUE(first.Open(port));
-    CUDPListener second;
-    EXPECT_TRUE(second.Open(port));
-}
-
-TEST(UdpListener, FailsOnAPortHeldExclusivelyAndThenFailsAtOnce) {
-    Peer holder("0.0.0.0", QAbstractSocket::DontShareAddress);
-    CUDPListener listener;
-    EXPECT_FALSE(listener.Open(holder.Port()));
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(listener.Receive());
-    EXPECT_LT(clock.elapsed(), 900);
-}
-
-TEST(UdpListener, FailsForAnInterfaceThatDoesNotExist) {
-    CUDPListener listener;
-    listener.SetInterface("nosuchif0");
-    EXPECT_FALSE(listener.Open(FreePort()));
-}
-
-TEST(UdpListener, ClosedHearsNothing) {
-    const quint16 port = FreePort();
-    CUDPListener listener;
-    ASSERT_TRUE(listener.Open(port));
-    listener.Close();
-    Peer server("127.0.0.2");
-    server.SendTo("offer", QHostAddress::LocalHost, port);
-    EXPECT_FALSE(listener.Receive());
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 # X display of its own (Xvfb), and clicks it with xdotool through the detection, from Install Device
 # step 1 to Internet Setting step 1. Before each click it waits until the window shows the step it
 # expects, compared with orvane-snapshot's picture of that step (package_screen_match); afterwards it
-# reads the router simulator's log for the detection's requests.
+# reads the router simulator's log for the detection's requests. With EXPECT_CAPABILITIES (the helper
+# orvane-netprobe holds its capabilities) it goes on to the closing page: the settings sent, the
+# restarted router pinged and the status check passed, every ping through the helper. PX_MODULE_DIR
+# and PROXY_MARKER_FILE, when set, give the wizard a libproxy module of the test's own and the file
+# it marks (see install_test.sh).
 #
 # Usage: drive_wizard.sh SCREEN_MATCH SNAPSHOT_DIR WORK_DIR
 # Exit status 0 when every check passed; the window's last picture is left in WORK_DIR on failure.
@@ -54,6 +58,7 @@ chmod 700 "$runtime"
 setpriv --reuid=nobody --regid=nogroup --clear-groups \
     env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" DISPLAY="$DISPLAY" \
     QT_QPA_PLATFORM=xcb LANG=C.UTF-8 \
+    ${PX_MODULE_DIR:+PX_MODULE_PATH="$PX_MODULE_DIR"} ${PROXY_MARKER_FILE:+ORVANE_MARKER_FILE="$PROXY_MARKER_FILE"} \
     DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent/system_bus_socket \
     DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session_bus_socket \
     orvane-wizard --internet-probe-address "$HOMENET_PROBE_ADDR" >"$work/wizard.log" 2>&1 &
@@ -65,24 +70,29 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 720 ] && [ "$HEIGHT" = 480 ] || die "the window is ${WIDTH}x$HEIGHT, not 720x480"
 echo "the wizard (pid $wizard_pid) shows window $window at $X,$Y on display $DISPLAY"
 
-# The program that runs is the package's, as nobody with exactly the two capabilities of the postinst
-# (bits 10 and 13), and its language file is the one in the install folder.
+# The program that runs is the package's, as nobody without any capability (the helper holds them),
+# and its language file is the one in the install folder.
 [ "$(readlink "/proc/$wizard_pid/exe")" = /usr/bin/orvane-wizard ] ||
     die "the program running is $(readlink "/proc/$wizard_pid/exe"), not /usr/bin/orvane-wizard"
 [ "$(stat -c %U "/proc/$wizard_pid")" = nobody ] || die "the wizard does not run as nobody"
-if [ -n "${EXPECT_CAPABILITIES:-}" ]; then
-    effective=$(sed -n 's/^CapEff:\s*//p' "/proc/$wizard_pid/status")
-    [ "$effective" = 0000000000002400 ] ||
-        die "the wizard's effective capabilities are $effective, not cap_net_bind_service and cap_net_raw"
-fi
+for set in CapEff CapPrm; do
+    held=$(sed -n "s/^$set:\s*//p" "/proc/$wizard_pid/status")
+    [ "$held" = 0000000000000000 ] || die "the wizard holds capabilities: $set $held"
+done
 grep -q ' /usr/share/orvane-wizard/ResEN.rcc$' "/proc/$wizard_pid/maps" ||
     die "the wizard has not loaded /usr/share/orvane-wizard/ResEN.rcc"
 
-# The step list and the step's text on the right of the window, which name the page and step shown.
-shows() { # snapshot [seconds]
-    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$match" --window "$X,$Y" --region 520,56,200,354 \
+# By default the step list and the step's text on the right of the window, which name the page and
+# step shown.
+shows() { # snapshot [seconds] [region]
+    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$match" --window "$X,$Y" --region "${3:-520,56,200,354}" \
         --expect "$snapshots/$1.png" --timeout "${2:-60}" --save "$work/last-window.png"
 }
+# The same with the Back and Next buttons below, which are enabled only once the step has done its
+# work (the wireless step reads the router's channels first).
+WithButtons=520,56,200,400
+# The closing page's message on the left (the right holds the QR code of the wireless network sent).
+ClosingMessage=0,56,520,354
 click_next() {
     xdotool mousemove "$((X + 675))" "$((Y + 437))" click 1
 }
@@ -119,4 +129,15 @@ for problem in problems:
 print("the router received: %d datagram(s), %s" % (len(datagrams), " ".join(paths)))
 sys.exit(1 if problems else 0)
 PYTHON
+
+if [ -n "${EXPECT_CAPABILITIES:-}" ]; then
+    # The connection type the router reported, the wireless name the form suggests, then the sending.
+    click_next
+    shows internet-setting-4-wireless 60 "$WithButtons" || die "Next did not lead to Internet Setting step 4"
+    click_next
+    shows internet-setting-5-ready 60 "$WithButtons" || die "Next did not lead to Internet Setting step 5"
+    click_next
+    shows network-status-2-finished 240 "$ClosingMessage" || die "the sending and the status check did not end on the closing page"
+    echo "the window shows the closing page"
+fi
 exit 0
