@@ -39,6 +39,7 @@ bool CMyIPConfig::ReadIPConfig() {
     adapterName_ = examined->Name;
     addressText_ = examined->Address;
     gatewayText_ = examined->Gateway;
+    prefixLength_ = examined->PrefixLength;
     // NetworkManager's IPv4 method where it manages the interface; otherwise a dynamic address (with
     // a finite lifetime) is taken as one from DHCP. Asked only for the interface that was chosen.
     DhcpEnabled = NetworkManagerUsesDhcp(adapterName_).value_or(examined->DynamicAddress) ? 1 : 0;
@@ -70,4 +71,8 @@ std::string CMyIPConfig::GetAdapterName() const {
 
 Ipv4Bytes CMyIPConfig::GetGateway() const {
     return DottedQuadBytes(gatewayText_);
+}
+
+int CMyIPConfig::GetPrefixLength() const {
+    return prefixLength_;
 }

@@ -19,6 +19,8 @@ public:
     std::string GetAdapterName() const;
     // The chosen interface's first default gateway, as four bytes.
     Ipv4Bytes GetGateway() const;
+    // The prefix length of the chosen interface's address (its subnet), 0 to 32.
+    int GetPrefixLength() const;
 
     // 1 when the chosen interface takes its address from DHCP.
     std::uint8_t DhcpEnabled = 0;
@@ -27,4 +29,5 @@ private:
     std::string adapterName_;
     std::string addressText_;
     std::string gatewayText_;
+    int prefixLength_ = 0;
 };

@@ -120,7 +120,9 @@ void TMainForm::RunDeviceDetection() {
     session.RouterUrl.clear();
     RunStep discoveryStep(ProbesLog(), "the discovery: \"QD\" broadcast to UDP port 9 on " +
                                            PrintableText(ipConfig.GetAdapterName()) + ", waiting 1000 ms");
-    const bool routerAnswered = DiscoverRouter(ipConfig.GetAdapterName(), session.RouterAddress);
+    const bool routerAnswered = DiscoverRouter(
+        ipConfig.GetAdapterName(), {session.PcAddress, ipConfig.GetPrefixLength(), session.PcGateway},
+        session.RouterAddress);
     discoveryStep.Done(routerAnswered ? "answer from " + DottedQuadText(session.RouterAddress) : "no answer");
     stageDone((2 * fullWidth) / 4);
     if (!routerAnswered) {
