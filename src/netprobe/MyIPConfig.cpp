@@ -3,6 +3,7 @@
 #include "app/PumpDelay.h"
 #include "platform/AdapterTable.h"
 #include "platform/NetworkManagerClient.h"
+#include "platform/RunCancellation.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -59,7 +60,8 @@ bool CMyIPConfig::WaitForAddress(std::uint16_t tries, Ipv4Bytes* address) {
             return true;
         }
         PumpDelay(1000);
-        if (++done >= limit) {
+        // The window was closed: no more tries.
+        if (++done >= limit || RunCancelled()) {
             return false;
         }
     }

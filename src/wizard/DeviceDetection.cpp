@@ -7,6 +7,7 @@
 #include "netprobe/MyIPConfig.h"
 #include "netprobe/PacketDriver.h"
 #include "netprobe/RouterDiscovery.h"
+#include "platform/RunCancellation.h"
 #include "router/RouterPages.h"
 #include "ui/MessageBox.h"
 #include "ui/PictureCatalog.h"
@@ -69,9 +70,14 @@ void TMainForm::RunDeviceDetection() {
     CMyIPConfig ipConfig;
     session.InstallDeviceErrorPending = false;
 
+    // False when the window was closed meanwhile: the detection then ends at once, without a word.
     const auto stageDone = [this](int width) {
+        if (RunCancelled()) {
+            return false;
+        }
         SetProgressWidth(InstallDevicePercentSB, width);
         PumpDelay(StagePauseMs);
+        return !RunCancelled();
     };
     const auto fail = [this, &session](int code) {
         session.InstallDeviceErrorPending = true;
@@ -87,6 +93,9 @@ void TMainForm::RunDeviceDetection() {
     LoadPicture(InstallDeviceStepMsgIB, u"IDSTEP4MSG");
     StartProgressBar(InstallDevice100SB, InstallDevicePercentSB);
     PumpDelay(StagePauseMs);
+    if (RunCancelled()) {
+        return;
+    }
 
     RunStep addressStep(DetectionLog(), "the adapter's address, " + std::to_string(AddressTries) + " tries");
     const bool addressFound = ipConfig.WaitForAddress(AddressTries, &session.PcAddress);
@@ -96,7 +105,9 @@ void TMainForm::RunDeviceDetection() {
     } else {
         addressStep.Done("no adapter with an address");
     }
-    stageDone(fullWidth / 7);
+    if (!stageDone(fullWidth / 7)) {
+        return;
+    }
     if (!addressFound) {
         fail(NoAddressCode);
         return;
@@ -109,7 +120,9 @@ void TMainForm::RunDeviceDetection() {
         linkUp = FirstAdapterLinkUp();
         linkStep.Done(linkUp ? "up" : "down, or the adapter cannot be read");
     }
-    stageDone(fullWidth / 5);
+    if (!stageDone(fullWidth / 5)) {
+        return;
+    }
     if (!linkUp) {
         fail(NoAddressCode);
         return;
@@ -124,7 +137,9 @@ void TMainForm::RunDeviceDetection() {
         ipConfig.GetAdapterName(), {session.PcAddress, ipConfig.GetPrefixLength(), session.PcGateway},
         session.RouterAddress);
     discoveryStep.Done(routerAnswered ? "answer from " + DottedQuadText(session.RouterAddress) : "no answer");
-    stageDone((2 * fullWidth) / 4);
+    if (!stageDone((2 * fullWidth) / 4)) {
+        return;
+    }
     if (!routerAnswered) {
         fail(NoAddressCode);
         return;
@@ -166,7 +181,9 @@ void TMainForm::RunDeviceDetection() {
             session.ErrorCode = NoDhcpServerCode;
         }
     }
-    stageDone((3 * fullWidth) / 4);
+    if (!stageDone((3 * fullWidth) / 4)) {
+        return;
+    }
 
     if (warning) {
         // The program cannot switch the adapter itself: the user is asked to do it.
@@ -186,7 +203,9 @@ void TMainForm::RunDeviceDetection() {
         return;
     }
     const bool stateRead = ReadRouterState(session.RouterUrl, session.AdminPassword);
-    stageDone(fullWidth);
+    if (!stageDone(fullWidth)) {
+        return;
+    }
     if (stateRead) {
         RunStep::Note(DetectionLog(), "the detection", "passed: on to Internet Setting");
         InstallDeviceNextBtnIBClick();
