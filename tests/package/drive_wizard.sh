@@ -75,8 +75,10 @@ if [ -n "${EXPECT_CAPABILITIES:-}" ]; then
     [ "$effective" = 0000000000002400 ] ||
         die "the wizard's effective capabilities are $effective, not cap_net_bind_service and cap_net_raw"
 fi
-grep -q ' /usr/share/orvane-wizard/ResEN.rcc$' "/proc/$wizard_pid/maps" ||
-    die "the wizard has not loaded /usr/share/orvane-wizard/ResEN.rcc"
+# The wizard reads its language file into memory (it checks the file's seal there), so the file is not
+# mapped: with none beside the program, the pictures matched below come from the install folder's.
+[ -f /usr/share/orvane-wizard/ResEN.rcc ] && [ ! -e /usr/bin/ResEN.rcc ] ||
+    die "the wizard's language file is not /usr/share/orvane-wizard/ResEN.rcc alone"
 
 # The step list and the step's text on the right of the window, which name the page and step shown.
 shows() { # snapshot [seconds]
