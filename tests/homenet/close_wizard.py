@@ -94,9 +94,12 @@ class Wizard:
         self.window = None
 
     def find_window(self, seconds=60):
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid)],
-                               env=dict(os.environ, DISPLAY=self.screen.name), capture_output=True, text=True,
-                               timeout=seconds, check=False)
+        try:
+            found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.process.pid)],
+                                   env=dict(os.environ, DISPLAY=self.screen.name), capture_output=True, text=True,
+                                   timeout=seconds, check=False)
+        except subprocess.TimeoutExpired:
+            return None
         windows = found.stdout.split()
         if not windows:
             return None
