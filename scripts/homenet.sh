@@ -53,6 +53,13 @@ Commands:
         Starts or stops orvane-routersim in rtr: --listen 0.0.0.0 --port 80 --udp-port 9, a log and a
         scenario file in SFX's state folder, --restart-icmp-sysctl, then ARGS. Without BIN the last
         BIN and ARGS of SFX are used again. Start waits for the simulator's "OK" line.
+  lanhost-start SFX ADDR/PREFIX [ARGS...] | lanhost-stop SFX
+        Starts or removes another host on the LAN between pc and rtr: the namespace lan-SFX, whose
+        one interface (a macvlan on rtr's LAN link) has ADDR/PREFIX, e.g. 192.168.0.50/24 in pc's
+        subnet or 192.168.1.50/24 outside it, running the router simulator that routersim-start
+        started (the same program) with --listen 0.0.0.0 --port 80 --udp-port 9, a log of its own
+        (HOMENET_LANHOST_LOG) and ARGS: it answers "QD" and logs every request it gets. Start
+        replaces a host that runs already.
   list
         Prints the suffixes of the networks that exist.
   sweep
@@ -120,6 +127,8 @@ names() {
     RTR_LAN_IF=hrl$SFX
     RTR_WAN_IF=hrw$SFX
     ISP_IF=hisp$SFX
+    LAN=lan-$SFX
+    LAN_IF=hln$SFX
     STATE=$STATE_ROOT/$SFX
 }
 
@@ -199,7 +208,8 @@ env_lines() {
         "HOMENET_PC_IF=$PC_IF" "HOMENET_RTR_LAN_IF=$RTR_LAN_IF" "HOMENET_RTR_WAN_IF=$RTR_WAN_IF" \
         "HOMENET_ISP_IF=$ISP_IF" "HOMENET_SCRIPT=$SCRIPT_PATH" "HOMENET_STATE_DIR=$STATE" \
         "HOMENET_ROUTERSIM_LOG=$sim_log" "HOMENET_ROUTERSIM_SCENARIO=$scenario" \
-        "HOMENET_DHCP_LOG=$STATE/dnsmasq.log" \
+        "HOMENET_DHCP_LOG=$STATE/dnsmasq.log" "HOMENET_LANHOST=$LAN" \
+        "HOMENET_LANHOST_LOG=$STATE/lanhost.log" \
         "HOMENET_PC_ADDR=$PC_ADDR" "HOMENET_ROUTER_ADDR=$RTR_LAN_ADDR" \
         "HOMENET_ROUTER_WAN_ADDR=$RTR_WAN_ADDR" "HOMENET_ISP_ADDR=$ISP_ADDR" \
         "HOMENET_DNS_ADDR=$DNS_ADDR" "HOMENET_PROBE_ADDR=$PROBE_ADDR"
@@ -290,9 +300,10 @@ teardown() {
     local ns pid pass
     stop_pidfile "$STATE/routersim.pid" "$RTR"
     stop_pidfile "$STATE/dnsmasq.pid" "$RTR"
+    stop_pidfile "$STATE/lanhost.pid" "$LAN"
     # Whatever else still runs in the namespaces (a test's helpers, a command of a killed run).
     for pass in 1 2; do
-        for ns in "$PC" "$RTR" "$ISP"; do
+        for ns in "$PC" "$RTR" "$ISP" "$LAN"; do
             ns_exists "$ns" || continue
             for pid in $(ip netns pids "$ns" 2>/dev/null); do
                 [ "$pid" != "$$" ] || continue
@@ -301,7 +312,7 @@ teardown() {
         done
         [ $pass = 2 ] || sleep 0.2
     done
-    for ns in "$PC" "$RTR" "$ISP"; do
+    for ns in "$LAN" "$PC" "$RTR" "$ISP"; do
         if ns_exists "$ns"; then
             ip netns del "$ns" || echo "homenet: could not remove namespace $ns" >&2
         fi
@@ -768,6 +779,81 @@ cmd_pc_session() {
     exit "$status"
 }
 
+# ---- another host on the LAN -----------------------------------------------------------------------
+
+# Removes the LAN host of $SFX (its simulator, its namespace); the caller holds the network's lock.
+remove_lanhost() {
+    stop_pidfile "$STATE/lanhost.pid" "$LAN"
+    if ns_exists "$LAN"; then
+        ip netns del "$LAN" || echo "homenet: could not remove namespace $LAN" >&2
+    fi
+}
+
+# lanhost-start SFX ADDR/PREFIX [ARGS...]
+cmd_lanhost_start() {
+    need_root
+    check_suffix "${1:-}"
+    names "$1"
+    local cidr=${2:-}
+    [[ $cidr =~ ^([0-9]{1,3}\.){3}[0-9]{1,3}/[0-9]{1,2}$ ]] || die "lanhost-start: expected ADDR/PREFIX, got '$cidr'"
+    shift 2
+    lock_network
+    need_network
+    [ -f "$STATE/routersim.bin" ] || { unlock_network; die "lanhost-start: no router simulator was started in $SFX"; }
+    local bin
+    bin=$(cat "$STATE/routersim.bin")
+    remove_lanhost
+    local status=0
+    set +e
+    (
+        set -e
+        ip netns add "$LAN"
+        ip -n "$LAN" link set lo up
+        # A macvlan in bridge mode on rtr's end of the LAN link: a host of its own on pc's segment.
+        ip -n "$RTR" link add link "$RTR_LAN_IF" name "$LAN_IF" type macvlan mode bridge
+        ip -n "$RTR" link set "$LAN_IF" netns "$LAN"
+        ip -n "$LAN" addr add "$cidr" broadcast + dev "$LAN_IF"
+        ip -n "$LAN" link set "$LAN_IF" up
+    )
+    status=$?
+    set -e
+    if [ "$status" != 0 ]; then
+        echo "homenet: the LAN host could not be set up" >&2
+        remove_lanhost
+        unlock_network
+        return 1
+    fi
+    : >"$STATE/lanhost.out"
+    : >"$STATE/lanhost.log"
+    ip netns exec "$LAN" "$bin" --listen 0.0.0.0 --port 80 --udp-port 9 --log "$STATE/lanhost.log" "$@" \
+        </dev/null >"$STATE/lanhost.out" 2>"$STATE/lanhost.err" &
+    local pid=$! i
+    echo "$pid" >"$STATE/lanhost.pid"
+    for i in $(seq 300); do
+        if grep -q '^OK ' "$STATE/lanhost.out" 2>/dev/null; then
+            unlock_network
+            return 0
+        fi
+        alive "$pid" || break
+        sleep 0.1
+    done
+    echo "homenet: the LAN host's simulator did not start in $LAN:" >&2
+    cat "$STATE/lanhost.out" "$STATE/lanhost.err" >&2 2>/dev/null || true
+    remove_lanhost
+    unlock_network
+    return 1
+}
+
+cmd_lanhost_stop() {
+    need_root
+    check_suffix "${1:-}"
+    names "$1"
+    [ -d "$STATE" ] || return 0
+    lock_network
+    remove_lanhost
+    unlock_network
+}
+
 # ---- run -------------------------------------------------------------------------------------------
 
 RUN_CHILD=""
@@ -878,6 +964,8 @@ main() {
     routersim-start) cmd_routersim_start "$@" ;;
     routersim-stop) cmd_routersim_stop "$@" ;;
     pc-session) cmd_pc_session "$@" ;;
+    lanhost-start) cmd_lanhost_start "$@" ;;
+    lanhost-stop) cmd_lanhost_stop "$@" ;;
     -h | --help | help) usage ;;
     "") usage >&2; exit 2 ;;
     *) echo "homenet: unknown command '$command'" >&2; usage >&2; exit 2 ;;

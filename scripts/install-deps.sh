@@ -16,8 +16,9 @@ packages=(
   clang-tidy
   # the Wi-Fi QR code of the closing page, and a QR decoder that reads it back in the tests
   libqrencode-dev zbar-tools
-  # a virtual display for running the wizard where no desktop is at hand
-  xvfb xauth
+  # a virtual display for running the wizard where no desktop is at hand, and X's Python bindings to
+  # close the wizard there as a window manager does (WM_DELETE_WINDOW)
+  xvfb xauth python3-xlib
   # the wizard as a screen reader sees it in a test: the accessibility bus (AT-SPI) and its Python
   # bindings, in a private D-Bus session (dbus-run-session, from dbus below)
   at-spi2-core python3-pyatspi
@@ -25,6 +26,8 @@ packages=(
   libnl-route-3-dev dbus libcap2-bin
   # the tests read what went over a private system bus (dbus-monitor's capture) with libdbus
   libdbus-1-dev
+  # the check sums of the language files (zlib's CRC-32)
+  zlib1g-dev
   # the simulated home network of the tests and the demo: namespaces, a DHCP server, sysctl, and a
   # NetworkManager stand-in on a private bus
   iproute2 dnsmasq-base procps dbus-daemon python3-dbusmock python3-dbus

@@ -201,9 +201,13 @@ double EchoMs(const std::string& address) {
 NetworkTimes MeasureNetwork(const std::string& probeAddress, const std::string& gateway) {
     NetworkTimes times;
     CMyIPConfig adapter;
-    times.adapterReadMs = TimeMs([&] { adapter.ReadIPConfig(); });
+    Ipv4Bytes pc{};
+    times.adapterReadMs = TimeMs([&] { adapter.WaitForAddress(1, &pc); });
     Ipv4Bytes router{};
-    times.discoveryMs = TimeMs([&] { DiscoverRouter(adapter.GetAdapterName(), router); });
+    times.discoveryMs = TimeMs([&] {
+        DiscoverRouter(adapter.GetAdapterName(), {pc, adapter.GetPrefixLength(), adapter.GetGateway()},
+                       router);
+    });
     times.routerEchoMs = EchoMs(DottedQuadText(router));
     times.probeEchoMs = EchoMs(probeAddress);
     times.gatewayEchoMs = EchoMs(gateway);

@@ -1,14 +1,48 @@
 #include "app/LanguageResources.h"
 
+#include "LanguageFileSeal.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QResource>
 #include <atomic>
+#include <optional>
 
 namespace {
 
 std::atomic<unsigned> gGeneration{1};
+
+// Far beyond any language file (the largest is a few megabytes): a bigger file is not read at all.
+constexpr qint64 MaxFileSize = qint64{256} * 1024 * 1024;
+
+// The whole file in one read (a language file is a few megabytes); none when it cannot be read whole.
+std::optional<QByteArray> ReadWhole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        return std::nullopt;
+    }
+    const qint64 size = file.size();
+    if (size <= 0 || size > MaxFileSize) {
+        return std::nullopt;
+    }
+    QByteArray content(static_cast<qsizetype>(size), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 count = file.read(content.data() + done, size - done);
+        if (count <= 0) {
+            return std::nullopt; // cut short while it was read, or a read error
+        }
+        done += count;
+    }
+    // Grown while it was read: not the file whose size was asked.
+    char more = 0;
+    if (file.read(&more, 1) != 0) {
+        return std::nullopt;
+    }
+    return content;
+}
 
 } // namespace
 
@@ -24,11 +58,20 @@ std::unique_ptr<LanguageResources> LanguageResources::Load(const QString& fileNa
         if (!QFileInfo(path).isFile()) {
             continue;
         }
-        if (!QResource::registerResource(path, ResourceRoot.toString())) {
+        std::optional<QByteArray> content = ReadWhole(path);
+        if (!content) {
+            return nullptr;
+        }
+        const std::optional<QByteArrayView> resources = UnsealedLanguageFile(*content);
+        if (!resources) {
+            return nullptr;
+        }
+        auto loaded = std::unique_ptr<LanguageResources>(new LanguageResources(path, std::move(*content)));
+        if (!QResource::registerResource(loaded->Data(), ResourceRoot.toString())) {
             return nullptr;
         }
         ++gGeneration;
-        return std::unique_ptr<LanguageResources>(new LanguageResources(path));
+        return loaded;
     }
     return nullptr;
 }
@@ -38,6 +81,10 @@ QStringList LanguageResources::DefaultFolders() {
 }
 
 LanguageResources::~LanguageResources() {
-    QResource::unregisterResource(filePath_, ResourceRoot.toString());
+    QResource::unregisterResource(Data(), ResourceRoot.toString());
     ++gGeneration;
+}
+
+const uchar* LanguageResources::Data() const {
+    return reinterpret_cast<const uchar*>(content_.constData());
 }

@@ -1,17 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-// A language resource file (a Qt binary resource file) registered under ResourceRoot for as long as
-// the object lives. Its pictures are then read as ResourceRoot + "/" + name.
+// A language resource file (a Qt binary resource file, sealed by the build) registered under
+// ResourceRoot for as long as the object lives. Its pictures are then read as ResourceRoot + "/" + name.
+// The file is read into memory and its seal checked there before Qt sees any of it; Qt then reads the
+// checked bytes, which the object keeps, never the file again.
 class LanguageResources {
 public:
     static constexpr QStringView ResourceRoot = u"/lang";
 
     // Looks for `fileName` in each folder in turn and registers the first one found. Null when no
-    // folder holds it, or the file found is not a resource file.
+    // folder holds it, or the file found cannot be read, is damaged (its seal does not match its
+    // bytes: a byte changed, cut short) or is not a resource file.
     static std::unique_ptr<LanguageResources> Load(const QString& fileName, const QStringList& folders);
 
     // Beside the executable, then the install data folder.
@@ -28,6 +32,13 @@ public:
     const QString& FilePath() const { return filePath_; }
 
 private:
-    explicit LanguageResources(QString filePath) : filePath_(std::move(filePath)) {}
+    // The resource bytes as Qt reads them.
+    const uchar* Data() const;
+
+    LanguageResources(QString filePath, QByteArray content)
+        : filePath_(std::move(filePath)), content_(std::move(content)) {}
     QString filePath_;
+    // The file's bytes: Qt reads the registered resources from here for as long as they are
+    // registered, so they live exactly as long as the registration.
+    QByteArray content_;
 };

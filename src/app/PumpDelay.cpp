@@ -1,5 +1,7 @@
 #include "app/PumpDelay.h"
 
+#include "platform/RunCancellation.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -8,6 +10,10 @@
 #include <thread>
 
 void PumpDelay(std::uint32_t milliseconds) {
+    // A cancelled run waits for nothing: the step that asked is unwinding.
+    if (RunCancelled()) {
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
     const auto wanted = static_cast<qint64>(milliseconds);
@@ -17,6 +23,7 @@ void PumpDelay(std::uint32_t milliseconds) {
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&RunCancellation::Instance(), &RunCancellation::Cancelled, &loop, &QEventLoop::quit);
 
     // The first pass always runs, so that even a wait of 0 processes what is pending.
     bool firstPass = true;
@@ -24,8 +31,13 @@ void PumpDelay(std::uint32_t milliseconds) {
         const qint64 remaining = std::max<qint64>(wanted - clock.elapsed(), 1);
         firstPass = false;
         timer.start(std::chrono::milliseconds(remaining));
-        if (loop.exec() != 0) {
-            // The application is quitting and event loops return at once: wait out the rest plainly.
+        const int result = loop.exec();
+        if (RunCancelled()) {
+            return;
+        }
+        if (result != 0) {
+            // The application is quitting (not by a cancelled run) and event loops return at once:
+            // wait out the rest plainly.
             timer.stop();
             const qint64 rest = wanted - clock.elapsed();
             if (rest > 0) {

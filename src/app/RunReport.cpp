@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <array>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -100,12 +103,36 @@ bool IsReportName(const QString& name) {
     return Form.match(name).hasMatch();
 }
 
+// A report file of this user's own: a plain file (not a link) of its name and owner. Only those are
+// counted and removed; in a folder shared with others, their files stay as they are.
+bool IsOwnReport(const QDir& folder, const QString& name) {
+    struct stat file {};
+    return IsReportName(name) && ::lstat(QFile::encodeName(folder.filePath(name)).constData(), &file) == 0 &&
+           S_ISREG(file.st_mode) && file.st_uid == ::geteuid();
+}
+
 void RemoveOldReports(QDir folder) {
-    QStringList reports = folder.entryList({ReportPattern}, QDir::Files | QDir::Hidden, QDir::Name);
-    reports.removeIf([](const QString& name) { return !IsReportName(name); });
+    QStringList reports =
+        folder.entryList({ReportPattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    reports.removeIf([&folder](const QString& name) { return !IsOwnReport(folder, name); });
     for (qsizetype i = 0; i + KeptReports < reports.size(); ++i) {
         folder.remove(reports.at(i));
     }
+}
+
+// Makes the folder and those above it that are missing, each only for this user (0700); folders that
+// exist keep their mode. False when one cannot be made or is no folder.
+bool MakePrivatePath(const QString& path) {
+    const QString absolute = QDir(path).absolutePath();
+    QString made;
+    for (const QString& part : absolute.split(u'/', Qt::SkipEmptyParts)) {
+        made += u'/' + part;
+        const QByteArray name = QFile::encodeName(made);
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    return QFileInfo(absolute).isDir();
 }
 
 } // namespace
@@ -159,14 +186,16 @@ QString RunReportFileName(const QDateTime& writtenUtc, int code) {
 
 bool WriteRunReport(const QString& folder, const QString& fileName, std::string_view text, QString& problem) {
     const QDir dir(folder);
-    if (!dir.mkpath(QStringLiteral("."))) {
+    if (!MakePrivatePath(folder)) {
         const QFileInfo info(folder);
         problem = info.exists() && !info.isDir() ? QStringLiteral("a file stands where the folder should be")
                                                  : QStringLiteral("the folder cannot be made");
         return false;
     }
     QSaveFile file(dir.filePath(fileName));
+    // Readable by this user alone, whatever the umask: the report names the user's network.
     if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
         !file.commit()) {
         problem = file.errorString();

@@ -22,9 +22,10 @@ std::string RunReportText(const SessionState& session, const RunRecord& record, 
 // "orvane-report-<yyyyMMdd-HHmmss-zzz in UTC>-<code>.txt": the names sort by the time they were written.
 QString RunReportFileName(const QDateTime& writtenUtc, int code);
 
-// Writes the text under the file name into `folder` (made when missing), then removes the oldest
-// reports there beyond KeptReports; other files are left alone. False, with the reason in `problem`,
-// when the report could not be written.
+// Writes the text under the file name into `folder` (made when missing, with the folders above it
+// that are missing, each 0700), readable by this user alone (0600), then removes this user's oldest
+// reports there beyond KeptReports; other files, and other users' reports, are left alone. False, with
+// the reason in `problem`, when the report could not be written.
 bool WriteRunReport(const QString& folder, const QString& fileName, std::string_view text, QString& problem);
 
 // At each failure that opens a dialog: the report of the session's ErrorCode into the folder that

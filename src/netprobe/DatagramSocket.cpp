@@ -1,5 +1,6 @@
 #include "netprobe/DatagramSocket.h"
 
+#include "platform/RunCancellation.h"
 #include "platform/SocketWait.h"
 
 #include <QCoreApplication>
@@ -42,13 +43,18 @@ std::size_t ReceiveOneDatagram(int socket, std::chrono::milliseconds wait, std::
                                sockaddr_in& sender) {
     std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
     QCoreApplication::processEvents();
+    return ReceiveDatagramUntil(socket, std::chrono::steady_clock::now() + wait, buffer, sender).value_or(0);
+}
+
+std::optional<std::size_t> ReceiveDatagramUntil(int socket, std::chrono::steady_clock::time_point deadline,
+                                                std::span<std::uint8_t> buffer, sockaddr_in& sender) {
     if (socket < 0) {
-        return 0;
+        return std::nullopt;
     }
-    const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        if ((WaitForSocket(socket, POLLIN, deadline) & POLLIN) == 0) {
-            return 0;
+        // A cancelled run ends the wait at once, and with it the read.
+        if ((WaitForSocket(socket, POLLIN, deadline) & POLLIN) == 0 || RunCancelled()) {
+            return std::nullopt;
         }
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
@@ -58,8 +64,8 @@ std::size_t ReceiveOneDatagram(int socket, std::chrono::milliseconds wait, std::
             // Readable, yet nothing to read (a datagram the system dropped on a late check): wait on.
             continue;
         }
-        if (count <= 0 || from.sin_family != AF_INET) {
-            return 0;
+        if (count < 0 || from.sin_family != AF_INET) {
+            return std::nullopt;
         }
         sender = from;
         return static_cast<std::size_t>(count);

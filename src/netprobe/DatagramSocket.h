@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <netinet/in.h>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -24,3 +25,10 @@ int OpenBroadcastSocket(const std::string& interfaceName);
 // without a socket (-1).
 std::size_t ReceiveOneDatagram(int socket, std::chrono::milliseconds wait, std::span<std::uint8_t> buffer,
                                sockaddr_in& sender);
+
+// Waits until the deadline for a datagram and reads one into the buffer, with its IPv4 sender: the
+// number of bytes read (0 for an empty datagram). None at the deadline, when the wait or the read
+// fails, at once without a socket (-1), and when the run is cancelled. Processes no events itself
+// beyond those of the wait.
+std::optional<std::size_t> ReceiveDatagramUntil(int socket, std::chrono::steady_clock::time_point deadline,
+                                                std::span<std::uint8_t> buffer, sockaddr_in& sender);

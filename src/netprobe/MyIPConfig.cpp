@@ -3,6 +3,7 @@
 #include "app/PumpDelay.h"
 #include "platform/AdapterTable.h"
 #include "platform/NetworkManagerClient.h"
+#include "platform/RunCancellation.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -39,6 +40,7 @@ bool CMyIPConfig::ReadIPConfig() {
     adapterName_ = examined->Name;
     addressText_ = examined->Address;
     gatewayText_ = examined->Gateway;
+    prefixLength_ = examined->PrefixLength;
     // NetworkManager's IPv4 method where it manages the interface; otherwise a dynamic address (with
     // a finite lifetime) is taken as one from DHCP. Asked only for the interface that was chosen.
     DhcpEnabled = NetworkManagerUsesDhcp(adapterName_).value_or(examined->DynamicAddress) ? 1 : 0;
@@ -58,7 +60,8 @@ bool CMyIPConfig::WaitForAddress(std::uint16_t tries, Ipv4Bytes* address) {
             return true;
         }
         PumpDelay(1000);
-        if (++done >= limit) {
+        // The window was closed: no more tries.
+        if (++done >= limit || RunCancelled()) {
             return false;
         }
     }
@@ -70,4 +73,8 @@ std::string CMyIPConfig::GetAdapterName() const {
 
 Ipv4Bytes CMyIPConfig::GetGateway() const {
     return DottedQuadBytes(gatewayText_);
+}
+
+int CMyIPConfig::GetPrefixLength() const {
+    return prefixLength_;
 }

@@ -2,6 +2,7 @@
 
 #include "netprobe/DatagramSocket.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstring>
@@ -72,6 +73,22 @@ bool CUDPClient::Receive() {
     replySender_ = sender;
     std::memcpy(replySource_.data(), &sender.sin_addr.s_addr, replySource_.size());
     return true;
+}
+
+CUDPClient::Reception CUDPClient::ReceiveUntil(std::chrono::steady_clock::time_point deadline) {
+    std::fill(receiveBuffer_.begin(), receiveBuffer_.end(), std::uint8_t{0});
+    QCoreApplication::processEvents();
+    sockaddr_in sender{};
+    const std::optional<std::size_t> count = ReceiveDatagramUntil(socket_, deadline, receiveBuffer_, sender);
+    if (!count) {
+        return Reception::Over;
+    }
+    if (*count == 0) {
+        return Reception::EmptyDatagram;
+    }
+    replySender_ = sender;
+    std::memcpy(replySource_.data(), &sender.sin_addr.s_addr, replySource_.size());
+    return Reception::Datagram;
 }
 
 void CUDPClient::GetReplySource(Ipv4Bytes& address) const {

@@ -3,6 +3,7 @@
 #include "app/SessionState.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <netinet/in.h>
@@ -41,6 +42,13 @@ public:
     // Waits up to 1 s, after processing the pending events once, for one datagram. True when one of at
     // least one byte arrived; its sender's address is then the reply source.
     bool Receive();
+    // What ReceiveUntil found.
+    enum class Reception { Datagram, EmptyDatagram, Over };
+    // Waits until the deadline, after processing the pending events once, for the next datagram.
+    // Datagram: one of at least one byte arrived, and its sender's address is the reply source.
+    // EmptyDatagram: one without a byte arrived; the reply source stays. Over: the deadline passed, the
+    // wait failed, there is no socket, or the run was cancelled.
+    Reception ReceiveUntil(std::chrono::steady_clock::time_point deadline);
     // The IPv4 source of the last datagram received, first number first.
     void GetReplySource(Ipv4Bytes& address) const;
     void Close();

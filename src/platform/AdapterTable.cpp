@@ -135,6 +135,7 @@ std::optional<std::vector<AdapterEntry>> ReadAdapterTable() {
         rtnl_addr* address = FirstAddress(addresses.get(), link.Index);
         if (address != nullptr) {
             entry.Address = Ipv4Text(rtnl_addr_get_local(address));
+            entry.PrefixLength = rtnl_addr_get_prefixlen(address);
         }
         entry.Gateway = DefaultGateway(routes.get(), link.Index);
         entry.DynamicAddress = address != nullptr && rtnl_addr_get_valid_lifetime(address) != ForeverLifetime;

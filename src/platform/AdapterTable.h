@@ -11,6 +11,8 @@ struct AdapterEntry {
     bool DynamicAddress = false;
     // First IPv4 address in dotted-quad text; "0.0.0.0" when the interface has none.
     std::string Address = "0.0.0.0";
+    // The first address's prefix length (its subnet); 0 when the interface has none.
+    int PrefixLength = 0;
     // Gateway of the interface's first default route (lowest metric); "0.0.0.0" when there is none.
     std::string Gateway = "0.0.0.0";
 };

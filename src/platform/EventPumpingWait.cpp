@@ -1,5 +1,7 @@
 #include "platform/EventPumpingWait.h"
 
+#include "platform/RunCancellation.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
@@ -17,20 +19,30 @@ void EventLoopWait::Finish() {
 }
 
 bool EventLoopWait::Run(std::chrono::steady_clock::time_point deadline) {
+    if (RunCancelled()) {
+        return false;
+    }
     QTimer limit;
     limit.setSingleShot(true);
     limit.setTimerType(Qt::PreciseTimer);
     QObject::connect(&limit, &QTimer::timeout, &loop_, &QEventLoop::quit);
+    const QMetaObject::Connection cancelled = QObject::connect(
+        &RunCancellation::Instance(), &RunCancellation::Cancelled, &loop_, &QEventLoop::quit);
+    bool ranToTheEnd = true;
     while (!finished_) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
             break;
         }
         limit.start(std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
-        if (loop_.exec() != 0) {
-            // The application is quitting: event loops return at once.
-            return false;
+        const int result = loop_.exec();
+        // Cancelled: the wait ends here. Otherwise a loop that returns at once means the application
+        // is quitting.
+        if (RunCancelled() || result != 0) {
+            ranToTheEnd = false;
+            break;
         }
     }
-    return true;
+    QObject::disconnect(cancelled);
+    return ranToTheEnd;
 }

@@ -1,6 +1,7 @@
 #include "platform/SocketWait.h"
 
 #include "platform/EventPumpingWait.h"
+#include "platform/RunCancellation.h"
 
 #include <QSocketNotifier>
 #include <algorithm>
@@ -68,7 +69,8 @@ short WaitRunningEventLoop(int socket, short events, std::chrono::steady_clock::
                              [&wait] { wait.Finish(); });
         }
         if (!wait.Run(deadline)) {
-            return BlockingWait(socket, events, deadline);
+            // A cancelled run waits no more; an application that quits otherwise waits the plain way.
+            return RunCancelled() ? 0 : BlockingWait(socket, events, deadline);
         }
     }
 }
@@ -76,6 +78,9 @@ short WaitRunningEventLoop(int socket, short events, std::chrono::steady_clock::
 } // namespace
 
 short WaitForSocket(int socket, short events, std::chrono::steady_clock::time_point deadline) {
+    if (RunCancelled()) {
+        return 0;
+    }
     return WaitsRunEventLoop() ? WaitRunningEventLoop(socket, events, deadline)
                                : BlockingWait(socket, events, deadline);
 }

@@ -8,6 +8,24 @@ namespace {
 
 constexpr std::string_view Scheme = "http://";
 
+// Steps over the character at `at` when it is `wanted`.
+bool Expect(std::string_view line, std::size_t& at, char wanted) {
+    if (at >= line.size() || line[at] != wanted) {
+        return false;
+    }
+    ++at;
+    return true;
+}
+
+// Steps over the decimal digits at `at`; how many there were.
+std::size_t SkipDigits(std::string_view line, std::size_t& at) {
+    const std::size_t from = at;
+    while (at < line.size() && IsDigit(line[at])) {
+        ++at;
+    }
+    return at - from;
+}
+
 } // namespace
 
 std::optional<UrlParts> SplitUrl(std::string_view url) {
@@ -70,10 +88,28 @@ std::string BuildRequest(std::string_view path, std::string_view encodedCredenti
     return request;
 }
 
-bool PassesStatusTest(std::string_view answer, int code) {
+std::optional<int> StatusCode(std::string_view answer) {
     const std::string_view text = AnswerText(answer);
-    if (FindNoCase(text.substr(0, 4), "HTTP") != 0 || text.size() < 4) {
-        return false;
+    const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+    if (line.size() < 4 || FindNoCase(line.substr(0, 4), "HTTP") != 0) {
+        return std::nullopt;
     }
-    return FindNoCase(text, " " + std::to_string(code)).has_value();
+    std::size_t at = 4;
+    // "/" major "." minor, then at least one blank before the code.
+    if (!Expect(line, at, '/') || SkipDigits(line, at) == 0 || !Expect(line, at, '.') ||
+        SkipDigits(line, at) == 0 || !Expect(line, at, ' ')) {
+        return std::nullopt;
+    }
+    while (at < line.size() && line[at] == ' ') {
+        ++at;
+    }
+    const std::size_t codeStart = at;
+    if (SkipDigits(line, at) != 3 || (at < line.size() && line[at] != ' ')) {
+        return std::nullopt;
+    }
+    return (line[codeStart] - '0') * 100 + (line[codeStart + 1] - '0') * 10 + (line[codeStart + 2] - '0');
+}
+
+bool PassesStatusTest(std::string_view answer, int code) {
+    return StatusCode(answer) == code;
 }

@@ -35,5 +35,10 @@ std::optional<std::string> EncodeCredentials(std::string_view user, std::string_
 // "Connection:Close", each ended by CR LF, then an empty line. No other header.
 std::string BuildRequest(std::string_view path, std::string_view encodedCredentials);
 
-// True when the answer begins with "HTTP" (any case) and holds a blank followed by the code anywhere.
+// The code of the answer's status line, "HTTP/x.y NNN" ("HTTP" in any case, one or more blanks before
+// the three digits, then a blank or the end of the line); none for anything else. Only the first line
+// counts: what the headers or the body hold never makes a refused request look accepted.
+std::optional<int> StatusCode(std::string_view answer);
+
+// True when the status line carries the code.
 bool PassesStatusTest(std::string_view answer, int code);

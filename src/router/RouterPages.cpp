@@ -5,6 +5,7 @@
 #include "app/RunLog.h"
 #include "app/RunRecord.h"
 #include "app/SessionState.h"
+#include "platform/RunCancellation.h"
 #include "router/HTTPCThread.h"
 #include "router/HttpRequest.h"
 #include "router/RouterPageParsing.h"
@@ -154,11 +155,21 @@ bool CheckWanState(const std::optional<std::string>& page, bool& pageErrorPendin
 
 bool RunRouterRequest(RequestGroup group, std::string_view url, std::string_view password,
                       std::uint32_t waitMs, std::string* answer) {
+    // The window was closed: nothing more goes to the router.
+    if (RunCancelled()) {
+        return false;
+    }
     RunStep step(RouterLog(),
                  "GET " + RequestTarget(url) + " as admin, waiting " + std::to_string(waitMs) + " ms");
     const std::shared_ptr<THTTPCThread> request = StartRequest(group);
     request->PostRequest(url, AdminUser, password);
     PumpDelay(waitMs);
+    if (RunCancelled()) {
+        // The wait was cut short: whatever the router answers now is not read.
+        FinishRequest(group, request);
+        step.Done("given up: the window was closed");
+        return false;
+    }
     const bool succeeded = request->Succeeded();
     if (succeeded && answer != nullptr) {
         *answer = request->CopyResponse();
@@ -245,8 +256,18 @@ bool ReadRouterPage(std::string_view url, std::string_view password, std::string
     return true;
 }
 
+void StopAllRouterRequests() {
+    for (const RequestGroup group : {RequestGroup::Detection, RequestGroup::ConnectionType,
+                                     RequestGroup::Settings, RequestGroup::NetworkStatus}) {
+        StopRequest(group);
+    }
+}
+
 bool TestProxyReach(std::string_view proxyUrl) {
     StopRequest(RequestGroup::NetworkStatus);
+    if (RunCancelled()) {
+        return false;
+    }
     const std::optional<UrlParts> parts = SplitUrl(proxyUrl);
     if (!parts) {
         RunStep::Note(ProxyLog(), "connection to the proxy", "not tried: the proxy's address is unusable");
@@ -274,6 +295,7 @@ bool TestProxyReach(std::string_view proxyUrl) {
     QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop,
                      [&loop](QAbstractSocket::SocketError) { loop.quit(); });
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&RunCancellation::Instance(), &RunCancellation::Cancelled, &loop, &QEventLoop::quit);
 
     QElapsedTimer clock;
     clock.start();
@@ -288,13 +310,13 @@ bool TestProxyReach(std::string_view proxyUrl) {
                socket.state() == QAbstractSocket::ConnectingState;
     };
     const auto limitMs = static_cast<qint64>(ProxyReachLimitMs);
-    while (stillTrying() && clock.elapsed() < limitMs) {
+    while (stillTrying() && clock.elapsed() < limitMs && !RunCancelled()) {
         limit.start(std::chrono::milliseconds(std::max<qint64>(limitMs - clock.elapsed(), 1)));
         if (loop.exec() != 0) {
             break; // the application is quitting: event loops return at once
         }
     }
-    const bool reached = socket.state() == QAbstractSocket::ConnectedState;
+    const bool reached = socket.state() == QAbstractSocket::ConnectedState && !RunCancelled();
     if (reached) {
         step.Done("connected");
     } else if (stillTrying()) {

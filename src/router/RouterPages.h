@@ -16,6 +16,8 @@ enum class RequestGroup { Detection, ConnectionType, Settings, NetworkStatus };
 
 // One GET of the URL in the group: post it, wait `waitMs` in full, read the outcome once, copy the
 // answer into `answer` (when given) on success, stop the worker. True when the router answered 200.
+// A cancelled run (the window was closed) sends nothing, and a request under way when the run is
+// cancelled is stopped at once and fails.
 bool RunRouterRequest(RequestGroup group, std::string_view url, std::string_view password,
                       std::uint32_t waitMs, std::string* answer = nullptr);
 
@@ -39,9 +41,14 @@ bool ReadSupportedChannels(std::vector<std::string>& channels);
 bool SendRouterCommand(std::string_view url, std::string_view password, std::uint32_t waitMs);
 // A page of the router into `text`. 11010 without an answer.
 bool ReadRouterPage(std::string_view url, std::string_view password, std::string& text);
+// Stops every group's request that is still in flight (the window is closing): a connect or receive
+// under way ends at once.
+void StopAllRouterRequests();
+
 // Whether a TCP connection to the proxy ("http://" host, optionally ":" port; port 80 when none) can be
 // opened within ProxyReachLimitMs. A host name is resolved first. Events are processed while it tries;
-// the connection is closed at once and nothing is sent. Sets no code.
+// the connection is closed at once and nothing is sent. Sets no code. A cancelled run does not try,
+// and gives up an attempt under way at once.
 bool TestProxyReach(std::string_view proxyUrl);
 
 inline constexpr std::uint32_t ProbeLoginWaitMs = 1000;

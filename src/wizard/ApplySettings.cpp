@@ -4,6 +4,7 @@
 #include "app/RunRecord.h"
 #include "app/SessionState.h"
 #include "netprobe/ICMP.h"
+#include "platform/RunCancellation.h"
 #include "router/RouterCommands.h"
 #include "ui/PictureCatalog.h"
 #include "ui/ShapeControl.h"
@@ -27,9 +28,15 @@ constexpr int ApplyFailedCode = 11010;
 void TMainForm::ApplySettings() {
     SessionState& session = Session();
     const int fullWidth = InternetSetting100SB->width();
+    // False when the window was closed meanwhile: the sending then ends at once, sends nothing more and
+    // shows nothing more; what the router took stays as it is.
     const auto barAt = [this](int width) {
+        if (RunCancelled()) {
+            return false;
+        }
         SetProgressWidth(InternetSettingPercentSB, width);
         PumpDelay(BarPauseMs);
+        return !RunCancelled();
     };
 
     ForceNormalFace(internetSettingFaces_.Next);
@@ -38,6 +45,9 @@ void TMainForm::ApplySettings() {
     StartProgressBar(InternetSetting100SB, InternetSettingPercentSB);
     ForgetSentWireless();
     PumpDelay(BarPauseMs);
+    if (RunCancelled()) {
+        return;
+    }
 
     // The texts that passed the input checks are the texts sent. A command that cannot be built
     // whole is not sent and fails the step.
@@ -45,9 +55,14 @@ void TMainForm::ApplySettings() {
     RunStep wanStep(ApplyLog(), "the internet settings for " + WanTypeText(session.WanType));
     bool ok = SendWanSettings(WanFormTexts());
     wanStep.Done(ok ? "taken" : "not taken: not answered, or too long to send whole");
-    barAt(fullWidth / 4);
+    if (!barAt(fullWidth / 4)) {
+        return;
+    }
     if (ok) {
         PumpDelay(BetweenCommandsMs);
+        if (RunCancelled()) {
+            return;
+        }
         const WirelessSettingsForm wireless = WirelessFormTexts();
         RunStep wirelessStep(ApplyLog(),
                              "the wireless settings with " + SecurityText(wireless.SecurityIndex));
@@ -57,12 +72,16 @@ void TMainForm::ApplySettings() {
         }
         wirelessStep.Done(ok ? "taken" : "not taken: not answered, or too long to send whole");
     }
-    barAt(2 * (fullWidth / 4));
+    if (!barAt(2 * (fullWidth / 4))) {
+        return;
+    }
     if (ok) {
         RunStep rebootStep(ApplyLog(), "the restart");
         ok = SendReboot();
         rebootStep.Done(ok ? "taken, and the router given its time to go down" : "not taken");
-        barAt(3 * (fullWidth / 4));
+        if (!barAt(3 * (fullWidth / 4))) {
+            return;
+        }
     }
     if (ok) {
         const std::string router = DottedQuadText(session.RouterAddress);
@@ -72,7 +91,9 @@ void TMainForm::ApplySettings() {
         ok = ping.Answered;
         pingStep.Done(PingResultText(ping));
     }
-    barAt(fullWidth);
+    if (!barAt(fullWidth)) {
+        return;
+    }
 
     if (ok) {
         RunStep::Note(ApplyLog(), "sending the settings", "done: on to Network Status");

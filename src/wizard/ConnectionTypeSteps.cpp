@@ -3,6 +3,7 @@
 #include "app/RouterText.h"
 #include "app/SessionState.h"
 #include "hostsettings/MyRas.h"
+#include "platform/RunCancellation.h"
 #include "router/RouterPageParsing.h"
 #include "router/RouterPages.h"
 #include "ui/PictureCatalog.h"
@@ -27,6 +28,9 @@ void TMainForm::ShowWanTypeStep(bool forward) {
         ShowPicture(InternetSettingP0DescIB, u"ISP0MSG");
         LoadPicture(InternetSettingStepMsgIB, u"ISSTEP0MSG");
         DetectWanType();
+        if (RunCancelled()) {
+            return; // the window was closed during the read
+        }
         CheckDetectedWanType();
     }
     // By Back nothing is detected: the choice and WanType stay as the user left them.
@@ -40,7 +44,7 @@ void TMainForm::DetectWanType() {
     session.WanType = WanTypePppoe;
     std::optional<std::string> page = ReadStatePage(RequestGroup::ConnectionType, session.RouterUrl,
                                                     session.AdminPassword, DetectionWaitMs);
-    if (!page) {
+    if (!page || RunCancelled()) {
         return;
     }
     ResponseBuffer = std::move(*page);
@@ -137,6 +141,9 @@ void TMainForm::ShowWanSettingsStep(bool forward) {
 // the router cannot take still fails the input checks, and nothing is sent in its place.
 void TMainForm::PrefillPppoeForm() {
     PumpDelay(0); // the form is drawn before the profiles are read
+    if (RunCancelled()) {
+        return;
+    }
     CMyRas& phonebook = Phonebook();
     std::string userName;
     std::string serviceName;
@@ -188,6 +195,9 @@ void TMainForm::ShowOtherWanSettingsStep(bool forward) {
 
 void TMainForm::PrefillVpnForm() {
     PumpDelay(0); // the form is drawn before the profiles are read
+    if (RunCancelled()) {
+        return;
+    }
     CMyRas& phonebook = Phonebook();
     std::string userName;
     std::string server;

@@ -6,9 +6,9 @@
 #include "netprobe/DhcpProbe.h"
 #include "netprobe/MyIPConfig.h"
 #include "netprobe/PacketDriver.h"
-#include "netprobe/DhcpProbe.h"
 #include "netprobe/RouterDiscovery.h"
 #include "platform/NetprobeProtocol.h"
+#include "platform/RunCancellation.h"
 #include "router/RouterPages.h"
 #include "ui/PictureCatalog.h"
 #include "ui/ShapeControl.h"
@@ -70,9 +70,14 @@ void TMainForm::RunDeviceDetection() {
     CMyIPConfig ipConfig;
     session.InstallDeviceErrorPending = false;
 
+    // False when the window was closed meanwhile: the detection then ends at once, without a word.
     const auto stageDone = [this](int width) {
+        if (RunCancelled()) {
+            return false;
+        }
         SetProgressWidth(InstallDevicePercentSB, width);
         PumpDelay(StagePauseMs);
+        return !RunCancelled();
     };
     const auto fail = [this, &session](int code) {
         session.InstallDeviceErrorPending = true;
@@ -88,6 +93,9 @@ void TMainForm::RunDeviceDetection() {
     LoadPicture(InstallDeviceStepMsgIB, u"IDSTEP4MSG");
     StartProgressBar(InstallDevice100SB, InstallDevicePercentSB);
     PumpDelay(StagePauseMs);
+    if (RunCancelled()) {
+        return;
+    }
 
     RunStep addressStep(DetectionLog(), "the adapter's address, " + std::to_string(AddressTries) + " tries");
     const bool addressFound = ipConfig.WaitForAddress(AddressTries, &session.PcAddress);
@@ -97,7 +105,9 @@ void TMainForm::RunDeviceDetection() {
     } else {
         addressStep.Done("no adapter with an address");
     }
-    stageDone(fullWidth / 7);
+    if (!stageDone(fullWidth / 7)) {
+        return;
+    }
     if (!addressFound) {
         fail(NoAddressCode);
         return;
@@ -110,7 +120,9 @@ void TMainForm::RunDeviceDetection() {
         linkUp = FirstAdapterLinkUp();
         linkStep.Done(linkUp ? "up" : "down, or the adapter cannot be read");
     }
-    stageDone(fullWidth / 5);
+    if (!stageDone(fullWidth / 5)) {
+        return;
+    }
     if (!linkUp) {
         fail(NoAddressCode);
         return;
@@ -121,9 +133,13 @@ void TMainForm::RunDeviceDetection() {
     session.RouterUrl.clear();
     RunStep discoveryStep(ProbesLog(), "the discovery: \"QD\" broadcast to UDP port 9 on " +
                                            PrintableText(ipConfig.GetAdapterName()) + ", waiting 1000 ms");
-    const bool routerAnswered = DiscoverRouter(ipConfig.GetAdapterName(), session.RouterAddress);
+    const bool routerAnswered = DiscoverRouter(
+        ipConfig.GetAdapterName(), {session.PcAddress, ipConfig.GetPrefixLength(), session.PcGateway},
+        session.RouterAddress);
     discoveryStep.Done(routerAnswered ? "answer from " + DottedQuadText(session.RouterAddress) : "no answer");
-    stageDone((2 * fullWidth) / 4);
+    if (!stageDone((2 * fullWidth) / 4)) {
+        return;
+    }
     if (!routerAnswered) {
         fail(NoAddressCode);
         return;
@@ -167,7 +183,9 @@ void TMainForm::RunDeviceDetection() {
             session.ErrorCode = NoDhcpServerCode;
         }
     }
-    stageDone((3 * fullWidth) / 4);
+    if (!stageDone((3 * fullWidth) / 4)) {
+        return;
+    }
 
     if (warning) {
         // The program cannot switch the adapter itself: the message asks the user to do it.
@@ -183,7 +201,9 @@ void TMainForm::RunDeviceDetection() {
         return;
     }
     const bool stateRead = ReadRouterState(session.RouterUrl, session.AdminPassword);
-    stageDone(fullWidth);
+    if (!stageDone(fullWidth)) {
+        return;
+    }
     if (stateRead) {
         RunStep::Note(DetectionLog(), "the detection", "passed: on to Internet Setting");
         InstallDeviceNextBtnIBClick();

@@ -2,6 +2,7 @@
 // to the Internet Setting page.
 #include "app/PlatformProfile.h"
 #include "app/SessionState.h"
+#include "platform/RunCancellation.h"
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
 #include "ui/ShapeControl.h"
@@ -9,6 +10,10 @@
 #include "wizard/StepFrame.h"
 
 void TMainForm::InstallDeviceNextBtnIBClick() {
+    // The window was closed: no step starts any more, also not one that a step would call next.
+    if (RunCancelled()) {
+        return;
+    }
     SessionState& session = Session();
     session.InstallDeviceStep += 1;
     session.InstallDeviceErrorPending = false;
@@ -24,6 +29,10 @@ void TMainForm::InstallDeviceNextBtnIBClick() {
 }
 
 void TMainForm::InstallDeviceBackBtnIBClick() {
+    // The window was closed: no step starts any more, also not one that a step would call next.
+    if (RunCancelled()) {
+        return;
+    }
     SessionState& session = Session();
     session.InstallDeviceStep -= 1;
     session.InstallDeviceErrorPending = false;

@@ -1,12 +1,17 @@
 // Navigation of the Internet Setting page: the connection type steps, the wireless step, the step
 // before sending, the sending, and the way back to the Install Device page.
 #include "app/SessionState.h"
+#include "platform/RunCancellation.h"
 #include "ui/PictureControl.h"
 #include "ui/ShapeControl.h"
 #include "wizard/MainForm.h"
 #include "wizard/StepFrame.h"
 
 void TMainForm::InternetSettingNextBtnIBClick() {
+    // The window was closed: no step starts any more, also not one that a step would call next.
+    if (RunCancelled()) {
+        return;
+    }
     SessionState& session = Session();
     CloseMessageDialog();
     ClearInputErrorMarks();
@@ -47,6 +52,10 @@ void TMainForm::InternetSettingNextBtnIBClick() {
 }
 
 void TMainForm::InternetSettingBackBtnIBClick() {
+    // The window was closed: no step starts any more, also not one that a step would call next.
+    if (RunCancelled()) {
+        return;
+    }
     SessionState& session = Session();
     CloseMessageDialog();
     ClearInputErrorMarks();

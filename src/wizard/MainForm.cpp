@@ -7,6 +7,8 @@
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
 #include "dialogs/ProxySettingDlg.h"
+#include "platform/RunCancellation.h"
+#include "router/RouterPages.h"
 #include "ui/ClickLabel.h"
 #include "ui/HandlerGuard.h"
 #include "ui/MessageBox.h"
@@ -172,7 +174,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormClose() {
-    Session().ResourceLibrary.reset();
+    // The user who closes the window means "stop": the step under way gives up at once, sends nothing
+    // more and shows nothing more, and the requests in flight end now. What the router has received
+    // stays as it is. The language file is let go only once the event loop has ended (RunWizard),
+    // after the step has unwound.
+    RunCancellation::Instance().Cancel();
+    StopAllRouterRequests();
     Q_EMIT Closed();
 }
 
@@ -188,6 +195,9 @@ void TMainForm::CloseMessageDialog() {
 }
 
 void TMainForm::ShowMessageDialog() {
+    if (RunCancelled()) {
+        return; // the window was closed: the step unwinds without a word
+    }
     ReportFailure(); // --report: what led to the message
     if (errMsgForm_ != nullptr) {
         errMsgForm_->show();
@@ -195,6 +205,9 @@ void TMainForm::ShowMessageDialog() {
 }
 
 void TMainForm::ShowProxyDialog() {
+    if (RunCancelled()) {
+        return; // the window was closed: the step unwinds without a word
+    }
     ReportFailure(); // --report: what led to the message
     if (proxySettingDlg_ != nullptr) {
         proxySettingDlg_->show();

@@ -6,6 +6,7 @@
 #include "app/SessionState.h"
 #include "hostsettings/BrowserProxy.h"
 #include "netprobe/ICMP.h"
+#include "platform/RunCancellation.h"
 #include "router/RouterPages.h"
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
@@ -87,6 +88,11 @@ void TMainForm::RunNetworkStatusCheck() {
     ShowPicture(NetworkStatusStep1MsgIB, u"NSP1MSG");
     ShowPicture(NetworkStatusStepMsgIB, u"NSSTEP1MSG");
     PumpDelay(BeforeTheFirstReadMs);
+    // Whenever the window was closed during a wait, the check ends there: nothing more is asked and
+    // nothing more is shown.
+    if (RunCancelled()) {
+        return;
+    }
 
     RunStep wanStateStep(StatusLog(), "the router's WAN state");
     const bool wanUp = ReadWanState(session.RouterUrl, session.AdminPassword);
@@ -99,7 +105,7 @@ void TMainForm::RunNetworkStatusCheck() {
         // Wakes the router's way out; whether the probe host answers changes nothing.
         LoggedPing("the internet probe address", Settings().InternetProbeAddress);
 
-        for (int read = 0; read < WanAddressReads; ++read) {
+        for (int read = 0; read < WanAddressReads && !RunCancelled(); ++read) {
             RunStep readStep(StatusLog(), "the router's WAN addresses, read " + std::to_string(read + 1) +
                                               " of " + std::to_string(WanAddressReads));
             ok = ReadWanAddresses(session.RouterUrl, session.AdminPassword, session.WanGateway,
@@ -113,7 +119,9 @@ void TMainForm::RunNetworkStatusCheck() {
             ok = false;
         }
 
-        if (!ok) {
+        if (RunCancelled()) {
+            // The window was closed: no more pings.
+        } else if (!ok) {
             // No way out from the router: does it still answer on the LAN side?
             if (LoggedPing("the router", DottedQuadText(session.RouterAddress))) {
                 fail(WanSettingsCode, NetworkStatusWANErrIB);
@@ -130,6 +138,9 @@ void TMainForm::RunNetworkStatusCheck() {
         }
     }
 
+    if (RunCancelled()) {
+        return;
+    }
     if (ok) {
         RunStep::Note(StatusLog(), "the network status check", "passed: on to the closing page");
         NetworkStatusNextBtnIBClick();

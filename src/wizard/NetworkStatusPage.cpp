@@ -1,12 +1,17 @@
 // Navigation of the Network Status page: the status check, the closing summary, and the way back to
 // the Internet Setting page.
 #include "app/SessionState.h"
+#include "platform/RunCancellation.h"
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
 #include "wizard/MainForm.h"
 #include "wizard/StepFrame.h"
 
 void TMainForm::NetworkStatusNextBtnIBClick() {
+    // The window was closed: no step starts any more, also not one that a step would call next.
+    if (RunCancelled()) {
+        return;
+    }
     SessionState& session = Session();
     session.NetworkStatusStep += 1;
     session.NetworkStatusErrorPending = false;
@@ -31,6 +36,10 @@ void TMainForm::NetworkStatusNextBtnIBClick() {
 }
 
 void TMainForm::NetworkStatusBackBtnIBClick() {
+    // The window was closed: no step starts any more, also not one that a step would call next.
+    if (RunCancelled()) {
+        return;
+    }
     SessionState& session = Session();
     session.NetworkStatusStep -= 1;
     session.NetworkStatusErrorPending = false;

@@ -2,6 +2,7 @@
 #include "app/PumpDelay.h"
 #include "app/RouterText.h"
 #include "app/SessionState.h"
+#include "platform/RunCancellation.h"
 #include "router/RouterPages.h"
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
@@ -33,6 +34,9 @@ void TMainForm::ShowWirelessStep(bool) {
     ApplySecurityChoice();
     LoadPicture(InternetSettingStepMsgIB, u"ISSTEP3MSG");
     PumpDelay(1); // the page is drawn before the router is asked
+    if (RunCancelled()) {
+        return;
+    }
     FillChannelList();
 }
 
@@ -90,7 +94,11 @@ void TMainForm::FillChannelList() {
         return;
     }
     std::vector<std::string> channels;
-    if (ReadSupportedChannels(channels) && !channels.empty()) {
+    const bool read = ReadSupportedChannels(channels);
+    if (RunCancelled()) {
+        return; // the window was closed during the read: the list stays empty
+    }
+    if (read && !channels.empty()) {
         for (const std::string& channel : channels) {
             WLANCHCB->addItem(FromRouterText(channel));
         }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -221,6 +222,55 @@ TEST(ReportFolder, IsMadeWhenMissing) {
     ASSERT_TRUE(WriteRunReport(folder, QStringLiteral("orvane-report-20240502-080910-011-10000.txt"), "r\n",
                                problem));
     EXPECT_EQ(FilesIn(folder), QStringList{QStringLiteral("orvane-report-20240502-080910-011-10000.txt")});
+}
+
+QString ModeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? QString::number(info.st_mode & 07777, 8)
+                                                                    : QStringLiteral("missing");
+}
+
+// The report names the user's network: the folders it makes and its files are the user's alone,
+// whatever the umask; a folder that was there keeps its mode.
+TEST(ReportFolder, FoldersItMakesAre0700AndReports0600) {
+    const QTemporaryDir base;
+    const mode_t umaskBefore = ::umask(0);
+    QString problem;
+    const QString folder = base.filePath(QStringLiteral("support/reports"));
+    const bool written =
+        WriteRunReport(folder, QStringLiteral("orvane-report-20240502-080910-011-10000.txt"), "r\n", problem);
+    ::umask(umaskBefore);
+    ASSERT_TRUE(written) << problem.toStdString();
+    EXPECT_EQ(ModeOf(base.filePath(QStringLiteral("support"))), QStringLiteral("700"));
+    EXPECT_EQ(ModeOf(folder), QStringLiteral("700"));
+    EXPECT_EQ(ModeOf(QDir(folder).filePath(QStringLiteral("orvane-report-20240502-080910-011-10000.txt"))),
+              QStringLiteral("600"));
+    EXPECT_EQ(ModeOf(base.path()), QStringLiteral("700")); // QTemporaryDir's own, untouched
+
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
+    ASSERT_TRUE(WriteRunReport(folder, QStringLiteral("orvane-report-20240502-080911-011-10000.txt"), "r\n",
+                               problem));
+    EXPECT_EQ(ModeOf(folder), QStringLiteral("755"));
+}
+
+// Only plain files of the report's name are reports: a link of that name is never removed, nor is
+// what it points to.
+TEST(ReportFolder, LinksNamedAsReportsAreNotRemoved) {
+    const QTemporaryDir folder;
+    const QTemporaryDir elsewhere;
+    QStringList links;
+    for (int day = 10; day < 25; ++day) {
+        const QString target = elsewhere.filePath(QStringLiteral("keep-%1").arg(day));
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        links.append(QStringLiteral("orvane-report-202001%1-101010-000-10000.txt").arg(day));
+        ASSERT_TRUE(QFile::link(target, QDir(folder.path()).filePath(links.back())));
+    }
+    QString problem;
+    ASSERT_TRUE(WriteRunReport(folder.path(), QStringLiteral("orvane-report-20300101-101010-000-10000.txt"),
+                               "r\n", problem));
+    EXPECT_EQ(FilesIn(folder.path()).size(), links.size() + 1);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files).size(), links.size());
 }
 
 struct UnwritableCase {

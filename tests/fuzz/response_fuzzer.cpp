@@ -5,11 +5,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view answer = FuzzText(data, size);
-    const bool passed = PassesStatusTest(answer, 200);
-    // A passing answer always begins with "HTTP", in any case.
-    if (passed && FindNoCase(answer.substr(0, 4), "http") != 0) {
+    const std::optional<int> code = StatusCode(answer);
+    if (code && (*code < 0 || *code > 999 || !PassesStatusTest(answer, *code))) {
         __builtin_trap();
     }
-    PassesStatusTest(answer, 401);
+    if (PassesStatusTest(answer, 200)) {
+        // A passing answer begins with "HTTP" in any case, and the code follows the first blanks.
+        const std::size_t blank = answer.find(' ');
+        const std::size_t codeAt =
+            blank == std::string_view::npos ? blank : answer.find_first_not_of(' ', blank);
+        if (FindNoCase(answer.substr(0, 4), "http") != 0 || codeAt == std::string_view::npos ||
+            answer.substr(codeAt, 3) != "200") {
+            __builtin_trap();
+        }
+    }
     return 0;
 }

@@ -15,9 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +46,87 @@ TEST(Startup, MissingLanguageFileShowsOneBoxAndEndsWithoutAWindow) {
         EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
     }
 }
+
+// How a language file is damaged: bytes changed at places spread over the whole file (its header, its
+// tree, its names, its pictures, its seal), or the file cut off after a number of bytes.
+struct Damage {
+    const char* name;
+    // Where a byte is changed, as a fraction of the file's length; or, with `cutTo`, none.
+    double changedAt = -1;
+    // The length the file is cut to: negative counts from the end.
+    std::optional<qsizetype> cutTo;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+class DamagedLanguageFile : public testing::TestWithParam<Damage> {};
+
+// A damaged file is refused as a missing one is: the same one box, then the end without a window,
+// never a crash (this runs under the sanitizers).
+TEST_P(DamagedLanguageFile, ShowsTheMissingFileBoxAndEndsWithoutAWindow) {
+    const Damage& damage = GetParam();
+    QFile built(QDir(testsupport::BinFolder()).filePath(QStringLiteral("ResEN.rcc")));
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    QByteArray bytes = built.readAll();
+    ASSERT_GT(bytes.size(), 1000);
+    if (damage.cutTo) {
+        bytes.truncate(*damage.cutTo >= 0 ? *damage.cutTo : bytes.size() + *damage.cutTo);
+    } else {
+        const auto at = std::min(static_cast<qsizetype>(damage.changedAt * static_cast<double>(bytes.size())),
+                                 bytes.size() - 1);
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+    }
+    QTemporaryDir folder;
+    QFile damaged(QDir(folder.path()).filePath(QStringLiteral("ResEN.rcc")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    ASSERT_EQ(damaged.write(bytes), bytes.size());
+    damaged.close();
+
+    Session() = SessionState();
+    MessageBox::TakeRecorded();
+    EXPECT_EQ(RunWizard(*qApp, {folder.path()}), 0);
+    const auto boxes = MessageBox::TakeRecorded();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text.toStdString(),
+              "Resource file not found to run this application!\n\nPlease run from your installation CD.");
+    EXPECT_EQ(Session().ResourceLibrary, nullptr);
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+    }
+}
+
+std::vector<Damage> Damages() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (int i = 0; i <= 40; ++i) {
+            list.push_back("ByteChangedAt" + std::to_string(i * 25) + "Permille");
+        }
+        return list;
+    }();
+    std::vector<Damage> damages;
+    for (int i = 0; i <= 40; ++i) {
+        // 0 (the header's first byte), 2.5 %, ... 100 % of the file (the last byte, in the seal).
+        damages.push_back({names[static_cast<std::size_t>(i)].c_str(), i / 40.0, std::nullopt});
+    }
+    for (const auto& [name, cut] :
+         std::initializer_list<std::pair<const char*, qsizetype>>{{"Empty", 0},
+                                                                  {"CutToOneByte", 1},
+                                                                  {"CutToTheHeader", 20},
+                                                                  {"CutByAMegabyte", -1000000},
+                                                                  {"CutBeforeTheSeal", -16},
+                                                                  {"CutInTheSeal", -8},
+                                                                  {"LastByteCut", -1}}) {
+        damages.push_back({name, -1, cut});
+    }
+    return damages;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedLanguageFile, testing::ValuesIn(Damages()),
+                         [](const testing::TestParamInfo<Damage>& row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST(Startup, LanguageFileIsLookedUpByTheChosenLanguage) {
     // French is asked for but only English is there: the French file is missing, with no fallback.

@@ -23,6 +23,8 @@ struct ReadCase {
     std::uint8_t dhcp;
     Ipv4Bytes address;
     Ipv4Bytes gateway;
+    // The address's subnet, as the discovery judges its answers by it.
+    int prefixLength;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out) {
@@ -42,6 +44,7 @@ TEST_P(AdapterReadTest, ReadsTheChosenInterface) {
     EXPECT_EQ(config.DhcpEnabled, c.dhcp);
     EXPECT_EQ(address, c.address);
     EXPECT_EQ(config.GetGateway(), c.gateway);
+    EXPECT_EQ(config.GetPrefixLength(), c.prefixLength);
 }
 
 bool Nothing(HomeNetwork&) {
@@ -55,7 +58,7 @@ const QStringList kDynamic{QStringLiteral("broadcast"),     QStringLiteral("+"),
 INSTANTIATE_TEST_SUITE_P(
     Home, AdapterReadTest,
     ::testing::Values(
-        ReadCase{"FixedAddress", Nothing, true, 0, {192, 168, 0, 100}, {192, 168, 0, 1}},
+        ReadCase{"FixedAddress", Nothing, true, 0, {192, 168, 0, 100}, {192, 168, 0, 1}, 24},
         ReadCase{"AddressWithALifetimeIsDhcp",
                  [](HomeNetwork& n) {
                      return n.ReplaceAddress(Namespace::Pc, n.PcInterface(),
@@ -64,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  1,
                  {192, 168, 0, 100},
-                 {192, 168, 0, 1}},
+                 {192, 168, 0, 1},
+                 24},
         ReadCase{"BytesInNetworkOrder",
                  [](HomeNetwork& n) {
                      return n.FlushAddresses(Namespace::Pc, n.PcInterface()) &&
@@ -74,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  0,
                  {10, 1, 2, 3},
-                 {10, 200, 30, 4}},
+                 {10, 200, 30, 4},
+                 8},
         ReadCase{"LinkLocalAddressCounts",
                  [](HomeNetwork& n) {
                      return n.FlushAddresses(Namespace::Pc, n.PcInterface()) &&
@@ -83,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  0,
                  {169, 254, 7, 9},
-                 {0, 0, 0, 0}},
+                 {0, 0, 0, 0},
+                 16},
         ReadCase{"FirstInterfaceWithoutAddressIsPassedOver",
                  [](HomeNetwork& n) {
                      return n.FlushAddresses(Namespace::Pc, n.PcInterface()) &&
@@ -93,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  0,
                  {172, 16, 9, 2},
-                 {172, 16, 9, 1}},
+                 {172, 16, 9, 1},
+                 24},
         ReadCase{"FirstInterfaceWithAddressIsChosen",
                  [](HomeNetwork& n) {
                      // The later interface's address is dynamic: the DHCP state must be pc's own.
@@ -103,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  0,
                  {192, 168, 0, 100},
-                 {192, 168, 0, 1}},
+                 {192, 168, 0, 1},
+                 24},
         ReadCase{"DefaultRouteOfAnotherInterfaceIsNotItsGateway",
                  [](HomeNetwork& n) {
                      return n.AddExtraInterface(Namespace::Pc, kExtra, {QStringLiteral("172.16.9.2/24")}) &&
@@ -112,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  0,
                  {192, 168, 0, 100},
-                 {0, 0, 0, 0}}),
+                 {0, 0, 0, 0},
+                 24}),
     [](const ::testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.name); });
 
 // No address anywhere: every try fails, with a pause of 1000 ms after each; the first byte of the

@@ -336,4 +336,17 @@ TEST_F(Apply, RefusedWanCommandSendsNothingElse) {
     EXPECT_EQ(CommandPaths(), (QStringList{QStringLiteral("/cgi-bin/prim")}));
 }
 
+// A router whose clock was never set refuses the command with " 200" in its date and in its body.
+TEST_F(Apply, WanCommandRefusedByARouterWithoutAClockFailsTheSending) {
+    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("unset-clock")}));
+    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
+    ASSERT_TRUE(net.SetRouterScenario(
+        {QStringLiteral("unset-clock"), QStringLiteral("fault unauthorized@/cgi-bin/prim")}));
+    ClickSend();
+    ExpectFailedSending();
+    const std::vector<QJsonObject> commands = Commands();
+    ASSERT_EQ(CommandPaths(), (QStringList{QStringLiteral("/cgi-bin/prim")}));
+    EXPECT_EQ(commands.front().value(QStringLiteral("status")).toInt(), 401);
+}
+
 } // namespace

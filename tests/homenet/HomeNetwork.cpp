@@ -238,6 +238,16 @@ bool HomeNetwork::StopRouterSimulator() {
     return true;
 }
 
+bool HomeNetwork::StartLanHost(const QString& cidr, const QStringList& routerSimArgs) {
+    if (RouterSimLog().isEmpty() ||
+        !RunScript(QStringList{QStringLiteral("lanhost-start"), Suffix(), cidr} + routerSimArgs)
+             .Succeeded()) {
+        return false;
+    }
+    undo_.push_back([this] { return RunScript({QStringLiteral("lanhost-stop"), Suffix()}).Succeeded(); });
+    return true;
+}
+
 bool HomeNetwork::SetRouterScenario(const QStringList& lines) {
     const QString path = RouterSimScenario();
     if (path.isEmpty()) {
@@ -252,9 +262,16 @@ bool HomeNetwork::SetRouterScenario(const QStringList& lines) {
 }
 
 std::vector<QJsonObject> HomeNetwork::RouterSimLogEntries() const {
+    return LogEntries(RouterSimLog());
+}
+
+std::vector<QJsonObject> HomeNetwork::LanHostLogEntries() const {
+    return LogEntries(Variable("HOMENET_LANHOST_LOG"));
+}
+
+std::vector<QJsonObject> HomeNetwork::LogEntries(const QString& path) {
     std::vector<QJsonObject> entries;
-    const std::optional<QByteArray> content =
-        RouterSimLog().isEmpty() ? std::nullopt : ReadFile(RouterSimLog());
+    const std::optional<QByteArray> content = path.isEmpty() ? std::nullopt : ReadFile(path);
     if (!content) {
         return entries;
     }

@@ -65,6 +65,10 @@ public:
     bool StopDhcpServer();
     // Stops the router simulator; Restore() starts it again with the same options.
     bool StopRouterSimulator();
+    // Starts another host on the LAN between pc and rtr (its own namespace, one interface with `cidr`,
+    // e.g. "192.168.0.50/24"), running the router simulator with `routerSimArgs`: it answers "QD" and
+    // logs every request it receives (LanHostLogEntries). Removed again by Restore().
+    bool StartLanHost(const QString& cidr, const QStringList& routerSimArgs = {});
     // Replaces the lines of the simulator's scenario file (options it re-reads while it runs, e.g.
     // "password secret", "fault udp-silent").
     bool SetRouterScenario(const QStringList& lines);
@@ -102,9 +106,13 @@ public:
     bool DhcpServerRunning() const;
     // The simulator's log lines so far (HTTP requests and datagrams), parsed.
     std::vector<QJsonObject> RouterSimLogEntries() const;
+    // The same of the LAN host's simulator (StartLanHost).
+    std::vector<QJsonObject> LanHostLogEntries() const;
 
 private:
     QString Variable(const char* name) const;
+    // The parsed lines of a simulator's log.
+    static std::vector<QJsonObject> LogEntries(const QString& path);
     bool Ip(Namespace ns, const QStringList& arguments);
     bool FlushNeighbours();
 

@@ -184,10 +184,25 @@ bash "$script" routersim-start "$sfx"
 expect_eq "routersim-start with the last options" "0" "$?"
 expect_eq "the restarted simulator's password" "200" "$(ip netns exec "pc-$sfx" curl -s -o /dev/null \
     -w '%{http_code}' -u admin:abc http://192.168.0.1/)"
+# Another host on the LAN: reached from pc on its own address, its simulator answering; a second start
+# replaces it; down removes it with the network.
+bash "$script" lanhost-start "$sfx" 192.168.0.50/24 --password lan
+expect_eq "lanhost-start" "0" "$?"
+bash "$script" lanhost-start "$sfx" 192.168.0.51/24 --password lan
+expect_eq "a second lanhost-start" "0" "$?"
+expect_eq "the LAN host's simulator, from pc" "200" "$(ip netns exec "pc-$sfx" curl -s -o /dev/null \
+    -w '%{http_code}' -u admin:lan http://192.168.0.51/)"
+expect_eq "the router, from pc, beside the LAN host" "200" "$(ip netns exec "pc-$sfx" curl -s -o /dev/null \
+    -w '%{http_code}' -u admin:abc http://192.168.0.1/)"
+grep -q '"path":"/"' "/run/orvane-homenet/$sfx/lanhost.log" || fail "the LAN host's log holds no request"
+bash "$script" lanhost-start "$sfx" not-an-address 2>/dev/null
+expect_eq "lanhost-start without ADDR/PREFIX" "1" "$?"
 echo "$(cat "/run/orvane-homenet/$sfx/routersim.pid")" >"$work/pids"
+echo "$(cat "/run/orvane-homenet/$sfx/lanhost.pid")" >>"$work/pids"
 bash "$script" down "$sfx"
 expect_eq "down" "0" "$?"
 expect_gone "$sfx" "$work/pids"
+[ ! -e "/run/netns/lan-$sfx" ] || fail "namespace lan-$sfx is left behind"
 bash "$script" down "$sfx"
 expect_eq "a second down" "0" "$?"
 

@@ -17,6 +17,7 @@
 #include <QUdpSocket>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -25,6 +26,8 @@ namespace {
 using homenet::Namespace;
 
 constexpr Ipv4Bytes RouterLan{192, 168, 0, 1};
+// pc's subnet as the adapter read gives it, the router its gateway.
+constexpr DiscoverySubnet PcSubnet{{192, 168, 0, 100}, 24, RouterLan};
 // What an untouched output holds, to see that a failed discovery leaves it alone.
 constexpr Ipv4Bytes Untouched{1, 2, 3, 4};
 
@@ -96,7 +99,7 @@ using Discovery = ProbeTest;
 
 TEST_F(Discovery, TheRoutersAddressIsTheSourceOfItsReply) {
     Ipv4Bytes router = Untouched;
-    ASSERT_TRUE(DiscoverRouter(PcInterface(), router));
+    ASSERT_TRUE(DiscoverRouter(PcInterface(), PcSubnet, router));
     EXPECT_EQ(router, RouterLan);
 
     const auto datagrams = LoggedDatagrams(1);
@@ -125,7 +128,7 @@ TEST_P(DiscoverySilence, IsFalseAfterOneSecondAndLeavesTheAddressAlone) {
     Ipv4Bytes router = Untouched;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(DiscoverRouter(PcInterface(), router));
+    EXPECT_FALSE(DiscoverRouter(PcInterface(), PcSubnet, router));
     EXPECT_GE(clock.elapsed(), 1000);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(router, Untouched);
@@ -158,7 +161,7 @@ class DiscoveryPinning : public ProbeTest, public testing::WithParamInterface<Pi
 TEST_P(DiscoveryPinning, ReachesTheRouterOnlyWhenPinned) {
     ArrangeRoutes(GetParam().routes);
     Ipv4Bytes router = Untouched;
-    const bool found = DiscoverRouter(GetParam().pinned ? PcInterface() : std::string(), router);
+    const bool found = DiscoverRouter(GetParam().pinned ? PcInterface() : std::string(), PcSubnet, router);
     EXPECT_EQ(found, GetParam().found);
     EXPECT_EQ(router, GetParam().found ? RouterLan : Untouched);
     EXPECT_EQ(LoggedDatagrams(GetParam().found ? 1 : 0).size(), GetParam().found ? 1u : 0u);
@@ -172,6 +175,77 @@ INSTANTIATE_TEST_SUITE_P(
                     PinningCase{"DefaultRouteElsewhereUnpinned", Routes::DefaultRouteElsewhere, false, false},
                     PinningCase{"DefaultRouteViaTheRouterUnpinned", Routes::AsSetUp, false, true}),
     [](const testing::TestParamInfo<PinningCase>& row) { return std::string(row.param.name); });
+
+struct LanHostCase {
+    const char* name;
+    // Another host on pc's segment that answers "QD" at once, and the router's scenario.
+    const char* lanHost;
+    const char* routerScenario;
+    // The subnet as the adapter read gives it.
+    DiscoverySubnet subnet;
+    std::optional<Ipv4Bytes> found;
+    // At least the whole second passes before the choice.
+    bool waitsTheWholeSecond;
+
+    friend void PrintTo(const LanHostCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class DiscoveryAmongHosts : public ProbeTest, public testing::WithParamInterface<LanHostCase> {};
+
+// Another host answers first: the gateway's answer still wins, and an answer from outside the subnet
+// is ignored without ending the wait.
+TEST_P(DiscoveryAmongHosts, TakesTheGatewayOrElseTheFirstHostOfTheSubnet) {
+    const LanHostCase& c = GetParam();
+    ASSERT_TRUE(net.StartLanHost(QString::fromLatin1(c.lanHost)));
+    ASSERT_TRUE(net.SetRouterScenario({QString::fromLatin1(c.routerScenario)}));
+    Ipv4Bytes router = Untouched;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(DiscoverRouter(PcInterface(), c.subnet, router), c.found.has_value());
+    if (c.waitsTheWholeSecond) {
+        EXPECT_GE(clock.elapsed(), 1000);
+    }
+    EXPECT_EQ(router, c.found.value_or(Untouched));
+    // The host writes its log line just after its answer left.
+    const auto lanHostAnswered = [this] {
+        for (const QJsonObject& entry : net.LanHostLogEntries()) {
+            if (entry.value(QStringLiteral("answered")).toBool()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    QElapsedTimer logWait;
+    logWait.start();
+    while (!lanHostAnswered() && logWait.elapsed() < 3000) {
+        PumpDelay(50);
+    }
+    EXPECT_TRUE(lanHostAnswered()) << "the other host never answered: the case shows nothing";
+}
+
+constexpr Ipv4Bytes LanHost{192, 168, 0, 50};
+constexpr DiscoverySubnet SubnetWithoutGateway{{192, 168, 0, 100}, 24, {0, 0, 0, 0}};
+constexpr DiscoverySubnet SubnetWithAnotherGateway{{192, 168, 0, 100}, 24, {192, 168, 0, 254}};
+constexpr DiscoverySubnet NarrowSubnet{{192, 168, 0, 100}, 27, RouterLan};
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, DiscoveryAmongHosts,
+    testing::Values(LanHostCase{"GatewayAnsweringLateWins", "192.168.0.50/24", "fault udp-delay=500",
+                                PcSubnet, RouterLan, false},
+                    LanHostCase{"FirstHostWhenTheGatewayIsSilent", "192.168.0.50/24", "fault udp-silent",
+                                PcSubnet, LanHost, true},
+                    LanHostCase{"FirstHostWithoutAGateway", "192.168.0.50/24", "fault udp-delay=500",
+                                SubnetWithoutGateway, LanHost, true},
+                    LanHostCase{"FirstHostWhenTheGatewayIsAnotherHost", "192.168.0.50/24",
+                                "fault udp-delay=500", SubnetWithAnotherGateway, LanHost, true},
+                    LanHostCase{"OutsideTheSubnetDoesNotEndTheWait", "192.168.1.50/24", "fault udp-delay=500",
+                                PcSubnet, RouterLan, false},
+                    LanHostCase{"OutsideTheSubnetIsNoRouter", "192.168.1.50/24", "fault udp-silent", PcSubnet,
+                                std::nullopt, true},
+                    // 192.168.0.50 lies outside 192.168.0.96/27.
+                    LanHostCase{"OutsideANarrowerSubnet", "192.168.0.50/24", "fault udp-silent", NarrowSubnet,
+                                std::nullopt, true}),
+    [](const testing::TestParamInfo<LanHostCase>& row) { return std::string(row.param.name); });
 
 using DhcpProbe = ProbeTest;
 

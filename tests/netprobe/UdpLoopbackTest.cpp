@@ -9,6 +9,7 @@
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -154,6 +155,28 @@ TEST(UdpClient, AnEmptyDatagramIsNoReply) {
     answering.SendTo(QByteArray(), query.senderAddress(), static_cast<quint16>(query.senderPort()));
     EXPECT_FALSE(client.Receive());
     EXPECT_EQ(ReplySource(client), (Ipv4Bytes{0, 0, 0, 0}));
+}
+
+// The discovery's wait goes on past datagrams it cannot use: an empty one is told apart from silence,
+// and every datagram that arrives before the deadline is read in turn.
+TEST(UdpClient, ReceiveUntilReadsEachDatagramUntilTheDeadline) {
+    Peer router("127.0.0.1");
+    Peer empty("127.0.0.2");
+    Peer answering("127.0.0.3");
+    CUDPClient client;
+    const QNetworkDatagram query = SendQuery(client, router);
+    empty.SendTo(QByteArray(), query.senderAddress(), static_cast<quint16>(query.senderPort()));
+    answering.SendTo("QR", query.senderAddress(), static_cast<quint16>(query.senderPort()));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    EXPECT_EQ(client.ReceiveUntil(deadline), CUDPClient::Reception::EmptyDatagram);
+    EXPECT_EQ(ReplySource(client), (Ipv4Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(client.ReceiveUntil(deadline), CUDPClient::Reception::Datagram);
+    EXPECT_EQ(ReplySource(client), (Ipv4Bytes{127, 0, 0, 3}));
+
+    const auto shortDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    EXPECT_EQ(client.ReceiveUntil(shortDeadline), CUDPClient::Reception::Over);
+    EXPECT_GE(std::chrono::steady_clock::now(), shortDeadline);
+    EXPECT_EQ(ReplySource(client), (Ipv4Bytes{127, 0, 0, 3}));
 }
 
 // One pass of event processing comes before the wait, so the window repaints; a reply that is

@@ -79,8 +79,10 @@ for set in CapEff CapPrm; do
     held=$(sed -n "s/^$set:\s*//p" "/proc/$wizard_pid/status")
     [ "$held" = 0000000000000000 ] || die "the wizard holds capabilities: $set $held"
 done
-grep -q ' /usr/share/orvane-wizard/ResEN.rcc$' "/proc/$wizard_pid/maps" ||
-    die "the wizard has not loaded /usr/share/orvane-wizard/ResEN.rcc"
+# The wizard reads its language file into memory (it checks the file's seal there), so the file is not
+# mapped: with none beside the program, the pictures matched below come from the install folder's.
+[ -f /usr/share/orvane-wizard/ResEN.rcc ] && [ ! -e /usr/bin/ResEN.rcc ] ||
+    die "the wizard's language file is not /usr/share/orvane-wizard/ResEN.rcc alone"
 
 # By default the step list and the step's text on the right of the window, which name the page and
 # step shown.

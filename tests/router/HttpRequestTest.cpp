@@ -60,14 +60,57 @@ TEST(EncodeCredentials, HoldsAThirtyCharacterPasswordAndNoMore) {
     EXPECT_FALSE(EncodeCredentials("admin", std::string(31, 'p')).has_value());
 }
 
-TEST(PassesStatusTest, LooksForHttpAtTheStartAndTheCodeAnywhere) {
-    EXPECT_TRUE(PassesStatusTest("HTTP/1.0 200 OK\r\n", 200));
-    EXPECT_TRUE(PassesStatusTest("hTtP/1.0 200 OK\r\n", 200));
-    EXPECT_FALSE(PassesStatusTest("HTTP/1.0 401 Unauthorized\r\n\r\n", 200));
-    EXPECT_TRUE(PassesStatusTest("HTTP/1.0 401 Unauthorized\r\n\r\ncode 200", 200));
-    EXPECT_FALSE(PassesStatusTest(" HTTP/1.0 200 OK", 200));
-    EXPECT_FALSE(PassesStatusTest("HTT", 200));
-    EXPECT_FALSE(PassesStatusTest(std::string_view("HTTP/1.0 401\0 200", 17), 200));
+struct StatusCase {
+    const char* why;
+    std::string_view answer;
+    bool passes;
+};
+
+class StatusTestTable : public testing::TestWithParam<StatusCase> {};
+
+// Only the status line's code counts: a refused answer stays refused whatever its headers and body
+// hold, and an answer that does not begin with a status line never passes.
+TEST_P(StatusTestTable, ReadsTheCodeOfTheStatusLineOnly) {
+    const StatusCase& row = GetParam();
+    EXPECT_EQ(PassesStatusTest(row.answer, 200), row.passes) << row.why;
+}
+
+using namespace std::string_view_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StatusTestTable,
+    testing::Values(
+        StatusCase{"200", "HTTP/1.0 200 OK\r\n\r\n", true},
+        StatusCase{"any case, HTTP/1.1", "hTtP/1.1 200 OK\r\n", true},
+        StatusCase{"no reason phrase, no line end", "HTTP/1.0 200", true},
+        StatusCase{"two blanks", "HTTP/1.0  200 OK\r\n", true},
+        StatusCase{"LF only", "HTTP/1.0 200 OK\nServer: x\n\n", true},
+        StatusCase{"401", "HTTP/1.0 401 Unauthorized\r\n\r\n", false},
+        StatusCase{"401, code 200 in the body", "HTTP/1.0 401 Unauthorized\r\n\r\ncode 200", false},
+        StatusCase{"401 from a router whose clock stands at 2000",
+                   "HTTP/1.0 401 Unauthorized\r\nDate: Sat, 01 Jan 2000 00:00:07 GMT\r\n\r\n", false},
+        StatusCase{"401 with a length of 2005", "HTTP/1.0 401 Unauthorized\r\nContent-Length: 2005\r\n\r\n",
+                   false},
+        StatusCase{"401 with a copyright line", "HTTP/1.0 401 Unauthorized\r\n\r\nCopyright 2009", false},
+        StatusCase{"a longer code", "HTTP/1.0 2000 OK\r\n", false},
+        StatusCase{"the code glued to more text", "HTTP/1.0 200OK\r\n", false},
+        StatusCase{"no version", "HTTP 200 OK\r\n", false},
+        StatusCase{"half a version", "HTTP/1. 200 OK\r\n", false},
+        StatusCase{"the code on the next line", "HTTP/1.0\r\n 200 OK", false},
+        StatusCase{"a blank first", " HTTP/1.0 200 OK", false},
+        StatusCase{"not HTTP", "XYZZY 200 OK\r\n", false}, StatusCase{"cut short", "HTT", false},
+        StatusCase{"empty", "", false},
+        StatusCase{"cut by a NUL",
+                   "HTTP/1.0 20\0"
+                   "0 OK"sv,
+                   false},
+        StatusCase{"a NUL after a 401", "HTTP/1.0 401\0 200"sv, false}));
+
+TEST(StatusCode, IsTheThreeDigitsOfTheStatusLine) {
+    EXPECT_EQ(StatusCode("HTTP/1.0 401 Unauthorized\r\n"), 401);
+    EXPECT_EQ(StatusCode("HTTP/1.1 000\r\n"), 0);
+    EXPECT_EQ(StatusCode("HTTP/1.0 999 x"), 999);
+    EXPECT_TRUE(PassesStatusTest("HTTP/1.0 401 Unauthorized\r\n", 401));
 }
 
 } // namespace

@@ -31,6 +31,7 @@ TEST(CommandLineOptions, DefaultsStandForTheRouterOnItsOwnNetwork) {
     EXPECT_EQ(s.WanDns, u"10.0.0.53"_s);
     EXPECT_EQ(s.RestartMs, 3000);
     EXPECT_FALSE(s.RestartIcmpSysctl);
+    EXPECT_FALSE(s.UnsetClock);
     EXPECT_TRUE(s.Faults.isEmpty());
 }
 
@@ -56,6 +57,7 @@ TEST(CommandLineOptions, SetsEverySetting) {
                                            u"--restart-ms"_s,
                                            u"0"_s,
                                            u"--restart-icmp-sysctl"_s,
+                                           u"--unset-clock"_s,
                                            u"--scenario"_s,
                                            u"s.txt"_s,
                                            u"--fault"_s,
@@ -76,6 +78,7 @@ TEST(CommandLineOptions, SetsEverySetting) {
     EXPECT_EQ(s.WanDns, u"192.0.2.53, 192.0.2.54"_s);
     EXPECT_EQ(s.RestartMs, 0);
     EXPECT_TRUE(s.RestartIcmpSysctl);
+    EXPECT_TRUE(s.UnsetClock);
     EXPECT_EQ(s.ScenarioPath, u"s.txt"_s);
     EXPECT_EQ(s.Faults, (QList<Fault>{{FaultKind::Delay, 10, u"/a"_s}, {FaultKind::Hang, 0, {}}}));
 }
@@ -149,6 +152,9 @@ TEST(ParseFault, ReadsKindValueAndPath) {
         {u"oversized=0"_s, Fault{FaultKind::Oversized, 0, {}}},
         {u"unauthorized @ /"_s, Fault{FaultKind::Unauthorized, 0, u"/"_s}},
         {u"udp-silent"_s, Fault{FaultKind::UdpSilent, 0, {}}},
+        {u"udp-delay=300"_s, Fault{FaultKind::UdpDelay, 300, {}}},
+        {u"udp-delay"_s, std::nullopt},
+        {u"udp-delay=300@/"_s, std::nullopt},
         {u"delay"_s, std::nullopt},
         {u"delay=soon"_s, std::nullopt},
         {u"hang=1"_s, std::nullopt},

@@ -372,6 +372,13 @@ TEST_F(ProgramTest, SilentRouterLeavesDiscoveryUnanswered) {
     EXPECT_EQ(splitAnswer(ask(sim, "/")).statusLine, "HTTP/1.0 200 OK");
 }
 
+TEST_F(ProgramTest, LateRouterAnswersDiscoveryAfterItsDelay) {
+    SimulatorProcess sim({u"--fault"_s, u"udp-delay=1500"_s});
+    ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
+    EXPECT_EQ(sendDatagram(sim.udpPort(), "QD", 500), std::nullopt);
+    EXPECT_EQ(sendDatagram(sim.udpPort(), "QD", 5000), std::optional<QByteArray>("QR"));
+}
+
 TEST_F(ProgramTest, NoUdpReportsUdpPortZero) {
     SimulatorProcess sim({u"--no-udp"_s});
     ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
@@ -451,9 +458,9 @@ TEST_F(ProgramTest, HelpDocumentsEveryOption) {
     const FinishedRun run = runSimulatorToEnd({u"--help"_s});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* option :
-         {"--listen", "--port", "--password", "--log", "--udp-port", "--no-udp", "--wan-mode", "--channels",
-          "--wan-gateway", "--wan-dns", "--restart-ms", "--restart-icmp-sysctl", "--scenario", "--fault"}) {
+    for (const char* option : {"--listen", "--port", "--password", "--log", "--udp-port", "--no-udp",
+                               "--wan-mode", "--channels", "--wan-gateway", "--wan-dns", "--restart-ms",
+                               "--restart-icmp-sysctl", "--unset-clock", "--scenario", "--fault"}) {
         EXPECT_TRUE(run.standardOutput.contains(option)) << option;
     }
 }

@@ -234,6 +234,31 @@ TEST(Answers, FaultsChangeTheAnswer) {
     }
 }
 
+// A router at its first setup, whose clock was never set: a refusal that carries "200" in its date and
+// in its body, as the wizard must not take it for success.
+TEST(Answers, ARouterWithoutAClockDatesEveryAnswer2000) {
+    Settings settings;
+    settings.Password = u"pw"_s;
+    settings.UnsetClock = true;
+    for (const auto& [password, status] : {std::pair{"pw", 200}, std::pair{"wrong", 401}}) {
+        SCOPED_TRACE(status);
+        RouterState state;
+        const Answer answer = Respond(request("/", password), settings, state);
+        EXPECT_EQ(answer.Status, status);
+        EXPECT_TRUE(answer.Bytes.startsWith("HTTP/1.0 " + QByteArray::number(status) + " "));
+        EXPECT_TRUE(answer.Bytes.contains("\r\nDate: Sat, 01 Jan 2000 00:00:00 GMT\r\n")) << answer.Bytes;
+        const QByteArray body = bodyOf(answer.Bytes);
+        EXPECT_TRUE(body.contains(" 2000-2009")) << body;
+        EXPECT_TRUE(answer.Bytes.contains("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n"));
+    }
+    settings.Faults = {{FaultKind::Unauthorized, 0, u"/cgi-bin/prim"_s}};
+    RouterState state;
+    EXPECT_EQ(Respond(request("/cgi-bin/prim?Wt=0100", "pw"), settings, state).Status, 401);
+    EXPECT_FALSE(state.InternetConfigured());
+    settings.UnsetClock = false;
+    EXPECT_FALSE(Respond(request("/", "pw"), settings, state).Bytes.contains("Date:"));
+}
+
 TEST(Answers, CommandsAreNotAppliedWithoutAnswer) {
     Settings settings;
     RouterState state;

@@ -1,5 +1,7 @@
 #include "support/LanguageFiles.h"
 
+#include "LanguageFileSeal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -40,10 +42,18 @@ void WriteLanguageFileWithout(const QString& folder, const QString& fileName, co
     qrcFile.close();
 
     QProcess rcc;
-    rcc.start(QStringLiteral(ORVANE_TEST_RCC), {QStringLiteral("--binary"), qrcFile.fileName(),
-                                                QStringLiteral("-o"), QDir(folder).filePath(fileName)});
+    const QString output = QDir(folder).filePath(fileName);
+    rcc.start(QStringLiteral(ORVANE_TEST_RCC),
+              {QStringLiteral("--binary"), qrcFile.fileName(), QStringLiteral("-o"), output});
     ASSERT_TRUE(rcc.waitForFinished(60000));
     ASSERT_EQ(rcc.exitCode(), 0) << rcc.readAllStandardError().toStdString();
+
+    // Sealed as the build seals its own files: whole and undamaged, only without those pictures.
+    QFile packed(output);
+    ASSERT_TRUE(packed.open(QIODevice::ReadWrite));
+    const QByteArray sealed = SealedLanguageFile(packed.readAll());
+    ASSERT_TRUE(packed.seek(0));
+    ASSERT_EQ(packed.write(sealed), sealed.size());
 }
 
 } // namespace testsupport

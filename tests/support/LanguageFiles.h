@@ -10,7 +10,7 @@ namespace testsupport {
 QString BinFolder();
 
 // Writes a copy of the built English language file to `folder` under `fileName`, without the pictures
-// named in `omitted`. Fails the running test when it cannot.
+// named in `omitted`, sealed as the build seals its files. Fails the running test when it cannot.
 void WriteLanguageFileWithout(const QString& folder, const QString& fileName, const QStringList& omitted);
 
 } // namespace testsupport

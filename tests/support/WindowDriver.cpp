@@ -1,6 +1,7 @@
 #include "support/WindowDriver.h"
 
 #include "app/SessionState.h"
+#include "platform/RunCancellation.h"
 #include "support/LanguageFiles.h"
 #include "ui/MessageBox.h"
 #include "ui/PictureControl.h"
@@ -107,6 +108,8 @@ void WizardTest::SetUp() {
 void WizardTest::StartWizard(const QString& folder) {
     windows_ = WizardWindows();
     Session() = SessionState();
+    // A test that closed the window cancelled its run; this one begins a run of its own.
+    RunCancellation::Instance().ResetForTests();
     MessageBox::TakeRecorded();
     windows_ = CreateWizardWindows({folder});
     ASSERT_TRUE(windows_.MainForm->ShowWizard());

@@ -40,8 +40,8 @@ QImage DesignPicture(const QString& name);
 // The control holds exactly the named picture of the language file.
 testing::AssertionResult Shows(const TPictureControl* control, const QString& name);
 
-// A fresh session and the wizard's windows, shown on Install Device step 1 with the built English
-// language file; the windows are destroyed after the test.
+// A fresh session, a run that is not cancelled, and the wizard's windows, shown on Install Device step 1
+// with the built English language file; the windows are destroyed after the test.
 class WizardTest : public testing::Test {
 protected:
     void SetUp() override;

@@ -35,7 +35,7 @@ UDP: a datagram "QD" is answered with "QR"; anything else is ignored.
 Faults: delay=MS waits before answering; hang reads the request and never answers; garbage-status
 starts the answer with "XYZZY" instead of "HTTP/1.0"; oversized[=BYTES] answers 200 with a body of
 exactly BYTES bytes (default 20000) to an authenticated request; unauthorized answers 401 to every
-request; udp-silent leaves datagrams unanswered.)"_s;
+request; udp-silent leaves datagrams unanswered; udp-delay=MS answers them MS milliseconds late.)"_s;
 
 } // namespace
 

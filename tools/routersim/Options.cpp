@@ -111,9 +111,13 @@ const QList<OptionInfo>& OptionTable() {
          u"While restarting, also ignore pings (writes /proc/sys/net/ipv4/icmp_echo_ignore_all); only for a "
          u"simulator in its own network namespace."_s,
          false, true},
+        {u"unset-clock"_s, QString(),
+         u"The router's clock was never set: every answer carries \"Date: Sat, 01 Jan 2000 00:00:00 GMT\" "
+         u"and every page ends with a firmware line \"(c) 2000-2009\"."_s,
+         false, true},
         {u"fault"_s, u"KIND[=VALUE][@PATH]"_s,
          u"Misbehave (repeatable): delay=MS, hang, garbage-status, oversized[=BYTES], unauthorized, "
-         u"udp-silent; \"none\" drops the faults given before. @PATH: only requests for that path."_s,
+         u"udp-silent, udp-delay=MS; \"none\" drops the faults given before. @PATH: only requests for that path."_s,
          false, true},
         {u"scenario"_s, u"FILE"_s,
          u"Options one per line (\"wan-mode pppoe\", \"fault delay=1500 @/brevant.htm\", \"#\" comments) on "
@@ -186,6 +190,18 @@ std::optional<Fault> ParseFault(QStringView text, QString* error) {
     if (kind == u"unauthorized") {
         return noValue(FaultKind::Unauthorized);
     }
+    if (kind == u"udp-delay") {
+        const std::optional<int> ms = value ? ParseNumber(*value, 0, MaxMilliseconds) : std::nullopt;
+        if (!ms) {
+            return fail(u"fault udp-delay needs milliseconds, 0 to %1 (udp-delay=MS)"_s.arg(MaxMilliseconds));
+        }
+        if (!fault.Path.isEmpty()) {
+            return fail(u"fault udp-delay cannot be limited to a path"_s);
+        }
+        fault.Kind = FaultKind::UdpDelay;
+        fault.Value = *ms;
+        return fault;
+    }
     if (kind == u"udp-silent") {
         if (!fault.Path.isEmpty()) {
             return fail(u"fault udp-silent cannot be limited to a path"_s);
@@ -194,7 +210,7 @@ std::optional<Fault> ParseFault(QStringView text, QString* error) {
     }
     return fail(
         u"unknown fault %1; expected delay=MS, hang, garbage-status, oversized[=BYTES], unauthorized, "
-        u"udp-silent or none"_s.arg(Quoted(kind)));
+        u"udp-silent, udp-delay=MS or none"_s.arg(Quoted(kind)));
 }
 
 std::optional<QString> ApplyOption(Settings& settings, QStringView name, QStringView value) {
@@ -213,6 +229,8 @@ std::optional<QString> ApplyOption(Settings& settings, QStringView name, QString
         }
         if (name == u"no-udp") {
             settings.Udp = !*on;
+        } else if (name == u"unset-clock") {
+            settings.UnsetClock = *on;
         } else {
             settings.RestartIcmpSysctl = *on;
         }
@@ -343,6 +361,9 @@ ActiveFaults FaultsFor(const QList<Fault>& faults, QStringView path) {
             break;
         case FaultKind::UdpSilent:
             active.UdpSilent = true;
+            break;
+        case FaultKind::UdpDelay:
+            active.UdpDelayMs = fault.Value;
             break;
         }
     }

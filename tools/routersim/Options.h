@@ -13,11 +13,11 @@
 
 namespace routersim {
 
-enum class FaultKind { Delay, Hang, GarbageStatus, Oversized, Unauthorized, UdpSilent };
+enum class FaultKind { Delay, Hang, GarbageStatus, Oversized, Unauthorized, UdpSilent, UdpDelay };
 
 struct Fault {
     FaultKind Kind = FaultKind::Delay;
-    int Value = 0; // milliseconds for Delay, body bytes for Oversized
+    int Value = 0; // milliseconds for Delay and UdpDelay, body bytes for Oversized
     QString Path;  // only requests whose path is this; empty: every request
     bool operator==(const Fault&) const = default;
 };
@@ -41,6 +41,9 @@ struct Settings {
     QString WanDns = QStringLiteral("10.0.0.53"); // one address or "A, B"
     int RestartMs = 3000;
     bool RestartIcmpSysctl = false;
+    // The router's clock was never set: its answers are dated 1 January 2000, and its pages end with a
+    // firmware line that holds "200" (as "2000-2009").
+    bool UnsetClock = false;
     QList<Fault> Faults;
 
     // True when the settings that are taken only at start differ.
@@ -82,6 +85,7 @@ struct ActiveFaults {
     std::optional<int> OversizedBytes;
     bool Unauthorized = false;
     bool UdpSilent = false;
+    std::optional<int> UdpDelayMs;
 };
 ActiveFaults FaultsFor(const QList<Fault>& faults, QStringView path);
 

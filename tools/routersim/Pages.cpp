@@ -114,9 +114,16 @@ QByteArray ReasonPhrase(int status) {
     }
 }
 
+QByteArray UnsetClockFooter() {
+    return "<!-- Brevant firmware V1.2 (c) 2000-2009 -->\n"_ba;
+}
+
 QByteArray HttpResponse(int status, QByteArrayView body, ResponseOptions options) {
     QByteArray response = options.GarbageStatus ? "XYZZY "_ba : "HTTP/1.0 "_ba;
     response += QByteArray::number(status) + ' ' + ReasonPhrase(status) + "\r\n"_ba;
+    if (options.UnsetClockDate) {
+        response += "Date: Sat, 01 Jan 2000 00:00:00 GMT\r\n"_ba;
+    }
     response += "Content-Type: text/html\r\n"_ba;
     response += "Content-Length: "_ba + QByteArray::number(body.size()) + "\r\n"_ba;
     response += "Connection: close\r\n"_ba;

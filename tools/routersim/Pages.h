@@ -34,12 +34,18 @@ QByteArray BodyOfSize(QByteArrayView body, int size);
 
 QByteArray ReasonPhrase(int status);
 
+// The line that ends every page of a router whose clock was never set.
+QByteArray UnsetClockFooter();
+
 struct ResponseOptions {
     // The status line begins with "XYZZY" instead of "HTTP/1.0".
     bool GarbageStatus = false;
+    // A "Date:" header of 1 January 2000, as a router whose clock was never set sends it.
+    bool UnsetClockDate = false;
 };
 
-// A whole answer: status line, Content-Type: text/html, Content-Length, Connection: close, and for
+// A whole answer: status line, the date when asked for, Content-Type: text/html, Content-Length,
+// Connection: close, and for
 // 401 the WWW-Authenticate challenge, for 405 the allowed method; then the body.
 QByteArray HttpResponse(int status, QByteArrayView body, ResponseOptions options = {});
 

@@ -64,22 +64,26 @@ Answer Respond(const HttpRequest& request, const Settings& settings, RouterState
     }
     answer.DelayMs = faults.DelayMs.value_or(0);
 
+    // A router whose clock was never set ends every page with its firmware line.
+    const QByteArray footer = settings.UnsetClock ? UnsetClockFooter() : QByteArray();
     QByteArray body;
     if (faults.Unauthorized || answer.Auth != AuthResult::Accepted) {
         answer.Status = 401;
-        body = ErrorPage(401);
+        body = ErrorPage(401) + footer;
     } else if (request.Method != u"GET") {
         answer.Status = 405;
-        body = ErrorPage(405);
+        body = ErrorPage(405) + footer;
     } else {
         std::tie(answer.Status, body) = PageFor(request, settings, state);
+        body += footer;
         answer.Restart = answer.Status == 200 && request.Path == u"/cgi-bin/rebo";
         if (faults.OversizedBytes) {
             answer.Status = 200;
             body = BodyOfSize(body, *faults.OversizedBytes);
         }
     }
-    answer.Bytes = HttpResponse(answer.Status, body, {.GarbageStatus = faults.GarbageStatus});
+    answer.Bytes = HttpResponse(
+        answer.Status, body, {.GarbageStatus = faults.GarbageStatus, .UnsetClockDate = settings.UnsetClock});
     return answer;
 }
 

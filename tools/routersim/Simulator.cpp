@@ -66,6 +66,7 @@ int Simulator::Start(QString* error) {
     if (settings_.Udp) {
         udp_ = std::make_unique<UdpResponder>(UdpResponder::Hooks{
             .MayAnswer = [this] { return MayAnswerDatagram(); },
+            .AnswerDelayMs = [this] { return FaultsFor(settings_.Faults, {}).UdpDelayMs.value_or(0); },
             .Log = [this](const QString& peer, QByteArrayView payload,
                           bool answered) { LogDatagram(peer, payload, answered); },
         });

@@ -3,6 +3,7 @@
 #include "LogLine.h"
 
 #include <QNetworkDatagram>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -32,8 +33,15 @@ void UdpResponder::ReadDatagrams() {
         const bool mayAnswer = hooks_.MayAnswer(); // asked for every datagram: it re-reads the scenario
         const bool answered = payload == "QD"_ba && mayAnswer;
         if (answered) {
-            socket_.writeDatagram("QR"_ba, datagram.senderAddress(),
-                                  static_cast<quint16>(datagram.senderPort()));
+            const QHostAddress sender = datagram.senderAddress();
+            const auto port = static_cast<quint16>(datagram.senderPort());
+            const int delayMs = hooks_.AnswerDelayMs ? hooks_.AnswerDelayMs() : 0;
+            if (delayMs > 0) {
+                QTimer::singleShot(delayMs, this,
+                                   [this, sender, port] { socket_.writeDatagram("QR"_ba, sender, port); });
+            } else {
+                socket_.writeDatagram("QR"_ba, sender, port);
+            }
         }
         hooks_.Log(PeerText(datagram.senderAddress(), static_cast<quint16>(datagram.senderPort())), payload,
                    answered);

@@ -16,6 +16,8 @@ public:
     struct Hooks {
         // Asked for each datagram: false keeps the router silent (restarting, or the udp-silent fault).
         std::function<bool()> MayAnswer;
+        // Asked for each datagram that is answered: how many milliseconds the answer waits (udp-delay).
+        std::function<int()> AnswerDelayMs;
         std::function<void(const QString& peer, QByteArrayView payload, bool answered)> Log;
     };
 

@@ -112,7 +112,7 @@ struct StatusCase {
 
 class StatusTest : public testing::TestWithParam<StatusCase> {};
 
-TEST_P(StatusTest, JudgesTheWholeAnswer) {
+TEST_P(StatusTest, JudgesTheStatusLine) {
     LoopbackServer router(GetParam().answer);
     EXPECT_EQ(Request(Url("http://127.0.0.1", router.Port(), "/"), "pw", 1500ms).succeeded,
               GetParam().succeeded);
@@ -121,12 +121,13 @@ TEST_P(StatusTest, JudgesTheWholeAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StatusTest,
-    testing::Values(StatusCase{"HTTP/1.0 200 OK\r\n\r\nhello", true},
-                    StatusCase{"http/1.1 200 OK\r\n\r\n", true},
-                    StatusCase{"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\n\r\n",
-                               false},
-                    StatusCase{"HTTP/1.0 401 Unauthorized\r\n\r\nerror 200", true},
-                    StatusCase{"XYZZY 200 OK\r\n\r\n", false}, StatusCase{"", false}));
+    testing::Values(
+        StatusCase{"HTTP/1.0 200 OK\r\n\r\nhello", true}, StatusCase{"http/1.1 200 OK\r\n\r\n", true},
+        StatusCase{"HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\n\r\n", false},
+        // A refusal stays one whatever its head and page hold after the status line.
+        StatusCase{"HTTP/1.0 401 Unauthorized\r\n\r\nerror 200", false},
+        StatusCase{"HTTP/1.0 401 Unauthorized\r\nDate: Sat, 01 Jan 2000 00:00:00 GMT\r\n\r\n", false},
+        StatusCase{"XYZZY 200 OK\r\n\r\n", false}, StatusCase{"", false}));
 
 TEST(HttpWorker, AnswerBeyondTheBufferIsDroppedAndTheRequestStillEnds) {
     const std::string head = "HTTP/1.0 200 OK\r\n\r\n";
