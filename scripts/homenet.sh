@@ -33,8 +33,9 @@ The simulated home network (network namespaces pc-SFX, rtr-SFX and isp-SFX):
 
   pc  $PC_ADDR/24 -- $RTR_LAN_ADDR/24  rtr  $RTR_WAN_ADDR/24 -- $ISP_ADDR/24  isp (+$DNS_ADDR, +$PROBE_ADDR)
 
-pc's default route goes via $RTR_LAN_ADDR, rtr forwards, isp routes 192.168.0.0/24 back via
-$RTR_WAN_ADDR. SFX is 1 to 8 lower-case letters or digits. Every command needs root.
+pc's default route goes via $RTR_LAN_ADDR, rtr forwards with its default route via $ISP_ADDR (as a
+router's WAN gateway), isp routes 192.168.0.0/24 back via $RTR_WAN_ADDR; isp has no default route, so
+nothing leaves the three namespaces. SFX is 1 to 8 lower-case letters or digits. Every command needs root.
 
 Commands:
   run [OPTIONS] -- CMD [ARGS...]
@@ -242,6 +243,7 @@ build_network() {
 
     ip netns exec "$RTR" sysctl -q -w net.ipv4.ip_forward=1
     ip -n "$PC" route add default via "$RTR_LAN_ADDR" dev "$PC_IF"
+    ip -n "$RTR" route add default via "$ISP_ADDR" dev "$RTR_WAN_IF"
     ip -n "$ISP" route add 192.168.0.0/24 via "$RTR_WAN_ADDR" dev "$ISP_IF"
 }
 

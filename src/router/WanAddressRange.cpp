@@ -41,3 +41,11 @@ WanAddressRange RangeOfWanAddress(std::string_view dottedAddress) {
     }
     return Holds(SharedRange, address) ? WanAddressRange::Shared : WanAddressRange::Ordinary;
 }
+
+WanAddressRange RangeOfRouterPlace(std::string_view wanAddress, std::string_view wanGateway,
+                                   bool gatewayTells) {
+    if (!wanAddress.empty() && wanAddress != "0.0.0.0") {
+        return RangeOfWanAddress(wanAddress);
+    }
+    return gatewayTells ? RangeOfWanAddress(wanGateway) : WanAddressRange::Ordinary;
+}

@@ -10,3 +10,10 @@
 enum class WanAddressRange { Ordinary, Private, Shared };
 
 WanAddressRange RangeOfWanAddress(std::string_view dottedAddress);
+
+// Where the router stands, from the network page's values: its own WAN address where the page names
+// one (neither empty nor "0.0.0.0"); else its WAN gateway, but only where `gatewayTells`: for Dynamic
+// IP and Static IP the gateway lies on the router's own WAN network, while the peers of PPPoE, PPTP
+// and L2TP often hold private addresses though the router's own address is public.
+WanAddressRange RangeOfRouterPlace(std::string_view wanAddress, std::string_view wanGateway,
+                                   bool gatewayTells);

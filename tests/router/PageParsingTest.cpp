@@ -118,4 +118,35 @@ INSTANTIATE_TEST_SUITE_P(Table, WanAddressRangeTable,
                                          RangeCase{"10.0.0.1 ", WanAddressRange::Ordinary},
                                          RangeCase{"192.168.1.256", WanAddressRange::Ordinary}));
 
+struct PlaceCase {
+    const char* name;
+    const char* address;
+    const char* gateway;
+    bool gatewayTells;
+    WanAddressRange range;
+};
+
+class RouterPlaceTable : public testing::TestWithParam<PlaceCase> {};
+
+// The router's own address decides where the page names one; the gateway only stands in for it where
+// it lies on the router's own WAN network.
+TEST_P(RouterPlaceTable, TheOwnAddressFirstTheGatewayOnlyWhereItTells) {
+    const PlaceCase& row = GetParam();
+    EXPECT_EQ(RangeOfRouterPlace(row.address, row.gateway, row.gatewayTells), row.range);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RouterPlaceTable,
+    testing::Values(
+        PlaceCase{"PrivateAddress", "192.168.1.2", "192.168.1.1", true, WanAddressRange::Private},
+        PlaceCase{"SharedAddress", "100.64.0.9", "100.64.0.1", true, WanAddressRange::Shared},
+        PlaceCase{"PublicAddressPrivatePeer", "198.51.100.7", "10.0.0.1", false, WanAddressRange::Ordinary},
+        PlaceCase{"PublicAddressBeforePrivateGateway", "198.51.100.7", "10.0.0.1", true,
+                  WanAddressRange::Ordinary},
+        PlaceCase{"NoAddressGatewayTells", "", "192.168.1.1", true, WanAddressRange::Private},
+        PlaceCase{"UnsetAddressGatewayTells", "0.0.0.0", "100.64.0.1", true, WanAddressRange::Shared},
+        PlaceCase{"NoAddressPeerGateway", "", "10.0.0.1", false, WanAddressRange::Ordinary},
+        PlaceCase{"NothingAtAll", "", "", true, WanAddressRange::Ordinary}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 } // namespace
