@@ -206,10 +206,11 @@ bool ReadWanState(std::string_view url, std::string_view password) {
                          Session().NetworkStatusErrorPending, {12000, 12020});
 }
 
-bool ReadWanAddresses(std::string_view url, std::string_view password, std::string& gateway,
-                      std::string& dns) {
+bool ReadWanAddresses(std::string_view url, std::string_view password, std::string& gateway, std::string& dns,
+                      std::string& address) {
     gateway.clear();
     dns.clear();
+    address.clear();
     std::string answer;
     if (!RunRouterRequest(RequestGroup::NetworkStatus, PageUrl(url, NetworkPage), password, PageReadWaitMs,
                           &answer)) {
@@ -221,6 +222,7 @@ bool ReadWanAddresses(std::string_view url, std::string_view password, std::stri
                                           ", Domain Name Server=" + PrintableText(addresses.Dns));
     gateway = std::move(addresses.Gateway);
     dns = std::move(addresses.Dns);
+    address = std::move(addresses.Address);
     return addresses.Valid;
 }
 

@@ -32,9 +32,10 @@ bool ProbeLogin(std::string_view url, std::string_view password);
 bool ReadRouterState(std::string_view url, std::string_view password);
 // The state page during the network status check: 12000 without an answer, 12020 when down.
 bool ReadWanState(std::string_view url, std::string_view password);
-// The network page's WAN gateway and first DNS server; both emptied first. 12000 without an answer.
-bool ReadWanAddresses(std::string_view url, std::string_view password, std::string& gateway,
-                      std::string& dns);
+// The network page's WAN gateway and first DNS server, and the router's own WAN address (empty where the
+// page names none); all emptied first. 12000 without an answer.
+bool ReadWanAddresses(std::string_view url, std::string_view password, std::string& gateway, std::string& dns,
+                      std::string& address);
 // The channels that the router offers, from its system information page at the session's RouterUrl.
 bool ReadSupportedChannels(std::vector<std::string>& channels);
 // A configuration command; the answer is not kept. 11010 without an answer.
