@@ -1,11 +1,15 @@
 #include "app/ProgramSettings.h"
 
+#include "app/LanguageTable.h"
 #include "app/RouterText.h"
 #include "app/RunLog.h"
 
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
+#include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -14,6 +18,32 @@ constexpr std::string_view ShortHelpOption = "-h";
 
 const QString Organisation = QStringLiteral("orvane");
 const QString Application = QStringLiteral("orvane-wizard");
+
+// The widest line of the help text.
+constexpr std::size_t HelpWidth = 80;
+
+// The language switches of the language table in the order they are tried, indented and wrapped to the
+// help text's width.
+std::string LanguageSwitchLines() {
+    const std::string indent = "  ";
+    std::string lines;
+    std::string line = indent;
+    for (const LanguageRow& row : LanguageRows) {
+        const std::string_view languageSwitch = row.CommandSwitch;
+        if (languageSwitch.empty()) {
+            continue;
+        }
+        if (line.size() > indent.size() && line.size() + 1 + languageSwitch.size() > HelpWidth) {
+            lines += line + '\n';
+            line = indent;
+        }
+        if (line.size() > indent.size()) {
+            line += ' ';
+        }
+        line += languageSwitch;
+    }
+    return lines + line + '\n';
+}
 
 std::string NotAnAddress(std::string_view value, std::string_view where) {
     return "the internet probe address \"" + std::string(value) + "\" " + std::string(where) +
@@ -150,8 +180,8 @@ std::string HelpText() {
            "\n"
            "Sets up the Orvane router: cabling, finding the router, the internet connection and the\n"
            "wireless network, then a check of each link from this computer to the internet.\n"
-           "\n"
-           "  -FR -GE -IT -SP -SC -TC -NO -DK -FL -HU -PT -SE -FI -CZ -GK\n"
+           "\n" +
+           LanguageSwitchLines() +
            "        the language, found anywhere on the command line (tried in this order);\n"
            "        English without one\n"
            "  --internet-probe-address ADDRESS\n"

@@ -9,10 +9,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -94,6 +98,41 @@ TEST(CommandLine, HelpInBothForms) {
     EXPECT_TRUE(Parse({"--help"}).Help);
     EXPECT_TRUE(Parse({"-FR", "-h"}).Help);
     EXPECT_FALSE(Parse({"--helpful"}).Help);
+}
+
+// The help's language switches are those of the language table, in the order they are tried, on lines
+// that fit the help's 80 columns; the explanation follows them.
+TEST(CommandLine, HelpListsTheLanguageTablesSwitchesInTheirOrder) {
+    std::vector<std::string> expected;
+    for (const LanguageRow& row : LanguageRows) {
+        if (std::string_view(row.CommandSwitch).empty()) {
+            continue;
+        }
+        expected.emplace_back(row.CommandSwitch);
+    }
+    std::vector<std::string> lines;
+    std::istringstream help(HelpText());
+    for (std::string line; std::getline(help, line);) {
+        EXPECT_LE(line.size(), 80U) << line;
+        lines.push_back(line);
+    }
+    const auto explanation = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("        the language, found anywhere on the command line");
+    });
+    ASSERT_NE(explanation, lines.end());
+    auto first = explanation;
+    while (first != lines.begin() && std::prev(first)->starts_with("  -") &&
+           !std::prev(first)->starts_with("  --")) {
+        --first;
+    }
+    std::vector<std::string> listed;
+    for (auto line = first; line != explanation; ++line) {
+        std::istringstream words(*line);
+        for (std::string word; words >> word;) {
+            listed.push_back(word);
+        }
+    }
+    EXPECT_EQ(listed, expected);
 }
 
 TEST(CommandLine, OptionWithoutItsValueIsAnError) {
