@@ -25,10 +25,7 @@ constexpr std::uint16_t AddressTries = 10;
 // The pause after each stage, so that the user sees the bar grow.
 constexpr std::uint32_t StagePauseMs = 200;
 
-constexpr int NoAddressCode = 10000;
-constexpr int DhcpServerFoundCode = 10010;
-constexpr int DhcpServerFoundOldSystemCode = 10011;
-constexpr int NoDhcpServerCode = 10020;
+constexpr ErrorId NoAddressCode = ErrorId::NoAddress;
 
 // The link of the first adapter of the packet driver, on systems that need the check. The adapter
 // is closed again whenever the list could be read, whatever happened after.
@@ -58,8 +55,9 @@ std::string AdapterText(const CMyIPConfig& ipConfig, const Ipv4Bytes& address) {
            DottedQuadText(ipConfig.GetGateway());
 }
 
-void NoteFailure(int code) {
-    RunStep::Note(DetectionLog(), "the detection", "failed with error code " + std::to_string(code));
+void NoteFailure(ErrorId code) {
+    RunStep::Note(DetectionLog(), "the detection",
+                  "failed with error code " + std::to_string(CodeNumber(code)));
 }
 
 } // namespace
@@ -79,7 +77,7 @@ void TMainForm::RunDeviceDetection() {
         PumpDelay(StagePauseMs);
         return !RunCancelled();
     };
-    const auto fail = [this, &session](int code) {
+    const auto fail = [this, &session](ErrorId code) {
         session.InstallDeviceErrorPending = true;
         session.ErrorCode = code;
         NoteFailure(code);
@@ -155,6 +153,10 @@ void TMainForm::RunDeviceDetection() {
                       ipConfig.DhcpEnabled != 0 ? "yes, the adapter is on DHCP: logging in"
                                                 : "yes, the router is the fixed gateway: logging in");
         const bool loggedIn = ProbeLogin(session.RouterUrl, session.AdminPassword);
+        if (!loggedIn) {
+            session.InstallDeviceErrorPending = true;
+            session.ErrorCode = ErrorId::WrongPassword;
+        }
         RunStep::Note(DetectionLog(), "the login as admin",
                       loggedIn ? "accepted" : "refused or not answered");
     } else {
@@ -173,14 +175,14 @@ void TMainForm::RunDeviceDetection() {
         dhcpStep.Done(DhcpProbeResultText(probe));
         if (dhcpAnswered) {
             if (session.IsNtFamily) {
-                session.ErrorCode = DhcpServerFoundCode;
+                session.ErrorCode = ErrorId::DhcpServerFound;
                 warning = session.IsVistaOrLater;
             } else {
-                session.ErrorCode = DhcpServerFoundOldSystemCode;
+                session.ErrorCode = ErrorId::DhcpServerFoundOldSystem;
             }
             session.AdapterName = ipConfig.GetAdapterName();
         } else {
-            session.ErrorCode = NoDhcpServerCode;
+            session.ErrorCode = ErrorId::NoDhcpServer;
         }
     }
     if (!stageDone((3 * fullWidth) / 4)) {
@@ -190,7 +192,7 @@ void TMainForm::RunDeviceDetection() {
     if (warning) {
         // The program cannot switch the adapter itself: the message asks the user to do it.
         RunStep::Note(DetectionLog(), "the detection",
-                      "failed with error code " + std::to_string(session.ErrorCode) +
+                      "failed with error code " + std::to_string(CodeNumber(session.ErrorCode)) +
                           "; NetworkManager cannot switch the adapter, so the user is asked to");
         ShowMessageDialog();
         return;
@@ -200,7 +202,13 @@ void TMainForm::RunDeviceDetection() {
         ShowMessageDialog();
         return;
     }
-    const bool stateRead = ReadRouterState(session.RouterUrl, session.AdminPassword);
+    const StateRead state = ReadRouterState(session.RouterUrl, session.AdminPassword);
+    const bool stateRead = state == StateRead::Up;
+    if (!stateRead) {
+        session.InstallDeviceErrorPending = true;
+        session.ErrorCode =
+            state == StateRead::Silent ? ErrorId::DetectionRouterSilent : ErrorId::DetectionWanDown;
+    }
     if (!stageDone(fullWidth)) {
         return;
     }

@@ -156,7 +156,7 @@ TEST_F(UnprivilegedJourney, TheDhcpProbeFindsTheServerThroughTheHelper) {
     EXPECT_EQ(boxes[0].Text,
               QStringLiteral(
                   "Please set your LAN network card to DHCP enable.\n\nAnd then run the utility again!"));
-    EXPECT_EQ(Session().ErrorCode, 10010);
+    EXPECT_EQ(Session().ErrorCode, ErrorId::DhcpServerFound);
     EXPECT_TRUE(NoMessageShown());
     EXPECT_TRUE(RequestedPaths().isEmpty()) << "the wizard tried to log in";
     EXPECT_GT(DhcpDiscovers(), discoversBefore);
