@@ -139,9 +139,9 @@ protected:
 };
 
 // A fixed address behind another gateway: the DHCP probe, through the helper, finds dnsmasq in rtr,
-// and the user is asked to let the adapter take its address from DHCP (NetworkManager is out of reach,
-// so the wizard cannot switch it itself). Without the helper's capabilities the probe would find
-// nothing and the message would be ERRIDLOGIN.
+// and the wizard's own message asks the user to let the adapter take its address from DHCP
+// (NetworkManager is out of reach, so the wizard cannot switch it itself). Without the helper's capabilities
+// the probe would find nothing and the message would be ERRIDLOGIN.
 TEST_F(UnprivilegedJourney, TheDhcpProbeFindsTheServerThroughTheHelper) {
     ASSERT_TRUE(net.StartDhcpServer());
     ASSERT_TRUE(net.SetDefaultRoute(Namespace::Pc, net.PcInterface(), QStringLiteral("192.168.0.254")));
@@ -151,13 +151,9 @@ TEST_F(UnprivilegedJourney, TheDhcpProbeFindsTheServerThroughTheHelper) {
     RunDetection();
 
     TakeRootBack();
-    const std::vector<MessageBox::Shown> boxes = MessageBox::TakeRecorded();
-    ASSERT_EQ(boxes.size(), 1u) << "error code " << Session().ErrorCode;
-    EXPECT_EQ(boxes[0].Text,
-              QStringLiteral(
-                  "Please set your LAN network card to DHCP enable.\n\nAnd then run the utility again!"));
     EXPECT_EQ(Session().ErrorCode, ErrorId::DhcpServerFound);
-    EXPECT_TRUE(NoMessageShown());
+    EXPECT_TRUE(MessageShown("ERRIDDHCPMANUAL"));
+    EXPECT_TRUE(MessageBox::TakeRecorded().empty()) << "a system message box came";
     EXPECT_TRUE(RequestedPaths().isEmpty()) << "the wizard tried to log in";
     EXPECT_GT(DhcpDiscovers(), discoversBefore);
 }

@@ -27,8 +27,10 @@ from Xlib import X, display as xdisplay, protocol
 
 # The Next button of every page, in the window's coordinates.
 NEXT_BUTTON = (675, 437)
-# How long the process may take to end after the close.
-GONE_WITHIN_S = 1.0
+# How long the process may take to end after the close. It ends in well under a second (the time is
+# printed); the bound leaves room for a loaded machine and the sanitizers' exit work, and stays far
+# below the waits a step would sit out if the close did not stop it.
+GONE_WITHIN_S = 3.0
 
 
 def fail(message):
@@ -61,22 +63,42 @@ class Display:
 
     def __init__(self, work):
         self.work = work
-        ready = open(os.path.join(work, "display"), "w+")
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(ready.fileno()), "-screen", "0", "1024x768x24",
-                                      "-nolisten", "tcp"], pass_fds=[ready.fileno()],
-                                     stderr=open(os.path.join(work, "xvfb.log"), "w"))
+        self.xvfb = None
+        # Tests run side by side, each in a network namespace of its own, while /tmp and its X sockets
+        # are shared: the number is taken through Xvfb's own lock file (-displayfd skips that lock and
+        # may replace another server's socket). Numbers from 200 stay clear of xvfb-run's (from 99).
+        for number in range(200, 400):
+            if os.path.exists("/tmp/.X%d-lock" % number):
+                continue
+            log = open(os.path.join(work, "xvfb.log"), "w")
+            xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                    stderr=log)
+            self.x = self.connect(xvfb, number)
+            if self.x is not None:
+                self.xvfb = xvfb
+                self.name = ":%d" % number
+                print("Xvfb runs display %s" % self.name)
+                return
+        fail("Xvfb found no free display")
+
+    @staticmethod
+    def connect(xvfb, number):
+        """The display once this server holds the number and listens; None when it ended (taken)."""
         deadline = time.monotonic() + 60
-        number = ""
-        while time.monotonic() < deadline and not number:
-            ready.seek(0)
-            number = ready.read().strip()
-            if self.xvfb.poll() is not None:
-                fail("Xvfb did not start")
+        while time.monotonic() < deadline:
+            if xvfb.poll() is not None:
+                return None
+            try:
+                with open("/tmp/.X%d-lock" % number, encoding="ascii") as lock:
+                    ours = lock.read().strip() == str(xvfb.pid)
+                if ours:
+                    return xdisplay.Display(":%d" % number)
+            except Exception:  # no lock yet, or not listening yet
+                pass
             time.sleep(0.05)
-        if not number:
-            fail("Xvfb named no display")
-        self.name = ":" + number
-        self.x = xdisplay.Display(self.name)
+        xvfb.kill()
+        xvfb.wait()
+        fail("Xvfb did not listen within 60 s")
 
     def close(self):
         self.xvfb.terminate()
@@ -226,7 +248,7 @@ def main():
             if wizard is not None:
                 wizard.end()
         screen.close()
-        for name in ("first.log", "second.log"):
+        for name in ("xvfb.log", "first.log", "second.log"):
             path = os.path.join(work, name)
             if os.path.exists(path) and os.path.getsize(path) > 0:
                 print("--- %s" % name, file=sys.stderr)
