@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MessageRow{ErrorId::WanSettings, "ERRNSSETTING", false, Next::ConnectionType},
                     MessageRow{ErrorId::DnsServer, "ERRNSDNS", false, Next::ConnectionType},
                     MessageRow{ErrorId::Support, "ERRNSSUPPORT", false, Next::Nothing}),
-    [](const auto& row) { return std::to_string(row.param.code); });
+    [](const auto& row) { return std::to_string(CodeNumber(row.param.code)); });
 
 // The password message as the detection shows it when the router refuses the password: what is typed
 // into its box is what the router is asked with next.
