@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The simulated home network of the tests and the demo: three network namespaces joined by veth pairs,
 #
-#   pc 192.168.0.100/24 -- 192.168.0.1/24 rtr 10.0.0.2/24 -- 10.0.0.1/24 isp (+10.0.0.53, +10.0.0.99)
+#   pc 192.168.0.100/24 -- 192.168.0.1/24 rtr 203.0.113.2/24 -- 203.0.113.1/24 isp (+203.0.113.53, +203.0.113.99)
+#
+# The internet side is a documentation range (203.0.113.0/24): no address of it is a private one, and
+# nothing sent to it ever leaves the namespaces.
 #
 # with the router simulator and a DHCP server (dnsmasq) in rtr on request. Every name carries a
 # suffix of the run's own, so that runs side by side never meet; everything a network started is
@@ -10,10 +13,10 @@ set -euo pipefail
 
 readonly PC_ADDR=192.168.0.100
 readonly RTR_LAN_ADDR=192.168.0.1
-readonly RTR_WAN_ADDR=10.0.0.2
-readonly ISP_ADDR=10.0.0.1
-readonly DNS_ADDR=10.0.0.53
-readonly PROBE_ADDR=10.0.0.99
+readonly RTR_WAN_ADDR=203.0.113.2
+readonly ISP_ADDR=203.0.113.1
+readonly DNS_ADDR=203.0.113.53
+readonly PROBE_ADDR=203.0.113.99
 readonly DHCP_RANGE=192.168.0.150,192.168.0.199,255.255.255.0,10m
 
 SCRIPT_PATH=$(readlink -f "${BASH_SOURCE[0]}")
@@ -30,8 +33,9 @@ The simulated home network (network namespaces pc-SFX, rtr-SFX and isp-SFX):
 
   pc  $PC_ADDR/24 -- $RTR_LAN_ADDR/24  rtr  $RTR_WAN_ADDR/24 -- $ISP_ADDR/24  isp (+$DNS_ADDR, +$PROBE_ADDR)
 
-pc's default route goes via $RTR_LAN_ADDR, rtr forwards, isp routes 192.168.0.0/24 back via
-$RTR_WAN_ADDR. SFX is 1 to 8 lower-case letters or digits. Every command needs root.
+pc's default route goes via $RTR_LAN_ADDR, rtr forwards with its default route via $ISP_ADDR (as a
+router's WAN gateway), isp routes 192.168.0.0/24 back via $RTR_WAN_ADDR; isp has no default route, so
+nothing leaves the three namespaces. SFX is 1 to 8 lower-case letters or digits. Every command needs root.
 
 Commands:
   run [OPTIONS] -- CMD [ARGS...]
@@ -239,6 +243,7 @@ build_network() {
 
     ip netns exec "$RTR" sysctl -q -w net.ipv4.ip_forward=1
     ip -n "$PC" route add default via "$RTR_LAN_ADDR" dev "$PC_IF"
+    ip -n "$RTR" route add default via "$ISP_ADDR" dev "$RTR_WAN_IF"
     ip -n "$ISP" route add 192.168.0.0/24 via "$RTR_WAN_ADDR" dev "$ISP_IF"
 }
 

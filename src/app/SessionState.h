@@ -61,6 +61,8 @@ struct SessionState {
     int NetworkStatusRetryCount = 0;
 
     std::string WanGateway;
+    // The router's own WAN address as its network page names it (empty where it names none).
+    std::string WanAddress;
     std::string WanDns;
     std::string ProxyAddress;
 

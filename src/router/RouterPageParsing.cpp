@@ -53,6 +53,7 @@ WanAddresses ParseWanAddresses(std::string_view answer) {
     const std::string_view text = AnswerText(answer);
     WanAddresses result;
     std::string servers;
+    ValueBeforeBreak("IP Address=", text, result.Address);
     ValueBeforeBreak("Gateway=", text, result.Gateway);
     ValueBeforeBreak("Domain Name Server=", text, servers);
     const std::size_t listAt = servers.find(", ");
@@ -65,6 +66,9 @@ WanAddresses ParseWanAddresses(std::string_view answer) {
             value->clear();
             result.Valid = false;
         }
+    }
+    if (result.Address.size() > AddressValueCapacity) {
+        result.Address.clear();
     }
     return result;
 }

@@ -17,8 +17,10 @@ enum class StateMarker { None, Unrecognised, Pppoe, DynamicIp };
 // The answer is read as the router's text: up to its first NUL byte.
 StateMarker FindStateMarker(std::string_view answer);
 
-// The network page: "Gateway=" and "Domain Name Server=" values up to their "<BR>".
+// The network page: "IP Address=", "Gateway=" and "Domain Name Server=" values up to their "<BR>".
 struct WanAddresses {
+    // The router's own internet address; empty when the page names none. It does not count for Valid.
+    std::string Address;
     std::string Gateway;
     // Only the first server when the router lists several, separated by ", ".
     std::string Dns;

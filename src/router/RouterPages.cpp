@@ -187,9 +187,10 @@ StateRead ReadWanState(std::string_view url, std::string_view password) {
 }
 
 WanAddressRead ReadWanAddresses(std::string_view url, std::string_view password, std::string& gateway,
-                                std::string& dns) {
+                                std::string& dns, std::string& address) {
     gateway.clear();
     dns.clear();
+    address.clear();
     std::string answer;
     if (!RunRouterRequest(RequestGroup::NetworkStatus, PageUrl(url, NetworkPage), password, PageReadWaitMs,
                           &answer)) {
@@ -201,6 +202,7 @@ WanAddressRead ReadWanAddresses(std::string_view url, std::string_view password,
                                           ", Domain Name Server=" + PrintableText(addresses.Dns));
     gateway = std::move(addresses.Gateway);
     dns = std::move(addresses.Dns);
+    address = std::move(addresses.Address);
     return addresses.Valid ? WanAddressRead::Valid : WanAddressRead::NotValid;
 }
 

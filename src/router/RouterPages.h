@@ -43,9 +43,10 @@ bool ProbeLogin(std::string_view url, std::string_view password);
 StateRead ReadRouterState(std::string_view url, std::string_view password);
 // The state page during the network status check (its group and wait).
 StateRead ReadWanState(std::string_view url, std::string_view password);
-// The network page's WAN gateway and first DNS server; both emptied first.
+// The network page's WAN gateway and first DNS server, and the router's own WAN address (empty where the
+// page names none); all emptied first.
 WanAddressRead ReadWanAddresses(std::string_view url, std::string_view password, std::string& gateway,
-                                std::string& dns);
+                                std::string& dns, std::string& address);
 // The channels that the router offers, from its system information page at the session's RouterUrl;
 // emptied first.
 ChannelRead ReadSupportedChannels(std::vector<std::string>& channels);

@@ -23,9 +23,10 @@ public:
                                                               std::string_view password) = 0;
     // The state page, in the network status check's group and wait.
     virtual StateRead ReadWanState(std::string_view url, std::string_view password) = 0;
-    // The network page's WAN gateway and first DNS server (both emptied first).
+    // The network page's WAN gateway and first DNS server, and the router's own WAN address (empty
+    // where the page names none); all emptied first.
     virtual WanAddressRead ReadWanAddresses(std::string_view url, std::string_view password,
-                                            std::string& gateway, std::string& dns) = 0;
+                                            std::string& gateway, std::string& dns, std::string& address) = 0;
     // The three commands; true when the router took them. A command that cannot be built is not sent.
     virtual bool SendWanSettings(const WanSettingsForm& form) = 0;
     virtual bool SendWirelessSettings(const WirelessSettingsForm& form) = 0;

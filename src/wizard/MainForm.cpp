@@ -64,6 +64,7 @@ TMainForm::TMainForm(const QStringList& resourceFolders)
     session.AdminPassword.clear();
     session.RouterUrl.clear();
     session.WanGateway.clear();
+    session.WanAddress.clear();
     session.WanDns.clear();
     session.ProxyAddress.clear();
     session.NetworkStatusRetryCount = 0;

@@ -393,4 +393,6 @@ private:
     // and the network's name; empty when none was taken.
     std::string sentJoinText_;
     QString sentWirelessName_;
+    // The closing page's note, as the last passed status check found the router's place.
+    WanNote wanNote_ = WanNote::None;
 };

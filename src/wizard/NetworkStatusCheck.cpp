@@ -8,6 +8,7 @@
 #include "netprobe/ICMP.h"
 #include "platform/RunCancellation.h"
 #include "router/RouterPages.h"
+#include "router/WanAddressRange.h"
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
 #include "wizard/MainForm.h"
@@ -72,6 +73,30 @@ std::string WanStateText(StateRead state) {
     return "up";
 }
 
+// Where the passed check found the router, for the closing page's note, with its line in the log.
+TMainForm::WanNote LoggedWanNote(const SessionState& session) {
+    const bool gatewayTells = session.WanType == WanTypeDynamicIp || session.WanType == WanTypeStaticIp;
+    const WanAddressRange range = RangeOfRouterPlace(session.WanAddress, session.WanGateway, gatewayTells);
+    const bool named = !session.WanAddress.empty() && session.WanAddress != "0.0.0.0";
+    std::string seen = named ? "the router's WAN address " + PrintableText(session.WanAddress)
+                             : "no WAN address on the network page, " +
+                                   (gatewayTells ? "the WAN gateway " + PrintableText(session.WanGateway)
+                                                 : std::string("and the WAN gateway does not tell for this "
+                                                               "connection type"));
+    TMainForm::WanNote note = TMainForm::WanNote::None;
+    if (range == WanAddressRange::Private) {
+        seen += " is private: another router stands in front of it; the closing page says so";
+        note = TMainForm::WanNote::DoubleNat;
+    } else if (range == WanAddressRange::Shared) {
+        seen += " is shared by the provider; the closing page says so";
+        note = TMainForm::WanNote::SharedAddress;
+    } else {
+        seen += ": nothing to tell";
+    }
+    RunStep::Note(StatusLog(), "where the router stands", seen);
+    return note;
+}
+
 } // namespace
 
 void TMainForm::RunNetworkStatusCheck() {
@@ -86,6 +111,7 @@ void TMainForm::RunNetworkStatusCheck() {
         cross = link;
     };
 
+    wanNote_ = WanNote::None;
     NetworkStatusStep2MsgIB->hide();
     NetworkStatusStep2ImgIB->hide();
     NetworkStatusStep1ImgIB->show();
@@ -114,7 +140,7 @@ void TMainForm::RunNetworkStatusCheck() {
             RunStep readStep(StatusLog(), "the router's WAN addresses, read " + std::to_string(read + 1) +
                                               " of " + std::to_string(WanAddressReads));
             ok = ReadWanAddresses(session.RouterUrl, session.AdminPassword, session.WanGateway,
-                                  session.WanDns) == WanAddressRead::Valid;
+                                  session.WanDns, session.WanAddress) == WanAddressRead::Valid;
             const bool usable = IsUsableGateway(session.WanGateway);
             readStep.Done("gateway \"" + PrintableText(session.WanGateway) + "\", DNS server \"" +
                           PrintableText(session.WanDns) + "\"" + (usable ? "" : ": no usable gateway"));
@@ -148,6 +174,7 @@ void TMainForm::RunNetworkStatusCheck() {
     }
     if (ok) {
         RunStep::Note(StatusLog(), "the network status check", "passed: on to the closing page");
+        wanNote_ = LoggedWanNote(session);
         NetworkStatusNextBtnIBClick();
         return;
     }

@@ -77,6 +77,7 @@ void TMainForm::ShowNetworkStatusSummary() {
     NetworkStatusStepMsgIB->hide();
     NetworkStatusNextBtnIB->hide();
     ShowJoinCode();
+    ShowWanNote(wanNote_);
 }
 
 void TMainForm::HideNetworkStatusCrosses() {

@@ -83,11 +83,11 @@ TEST_F(FormChecks, AddressRulesOnTheSecondDnsServer) {
 TEST_F(FormChecks, TrimmedAddressesStayTrimmedWhenAnotherFieldFails) {
     EnterStaticForm();
     TMainForm& form = Form();
-    TypeInto(form.StaticIPEB, QStringLiteral("  10.0.0.2 "));
+    TypeInto(form.StaticIPEB, QStringLiteral("  203.0.113.2 "));
     TypeInto(form.StaticDNS2EB, QString());
     Click(form.InternetSettingNextBtnIB);
     ExpectRefused(2);
-    EXPECT_EQ(form.StaticIPEB->text(), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(form.StaticIPEB->text(), QStringLiteral("203.0.113.2"));
     EXPECT_EQ(MarkRows(form.ISWANStaticPL), std::vector<int>{212});
 }
 
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   f.StaticMaskEB->setText(QStringLiteral("255.255.255.255"));
                                   f.StaticGatewayEB->setText(QStringLiteral("gateway"));
                                   f.StaticDNS1EB->setText(QString());
-                                  f.StaticDNS2EB->setText(QStringLiteral("10.0.0.53."));
+                                  f.StaticDNS2EB->setText(QStringLiteral("203.0.113.53."));
                               },
                               &TMainForm::ISWANStaticPL,
                               {100, 128, 156, 184, 212}},

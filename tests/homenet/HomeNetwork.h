@@ -42,8 +42,8 @@ public:
     QString RouterSimLog() const;
     QString RouterSimScenario() const;
     QString DhcpLog() const;
-    // Addresses: pc 192.168.0.100, the router 192.168.0.1 (LAN) and 10.0.0.2 (WAN), the internet
-    // side's gateway 10.0.0.1, its DNS server 10.0.0.53 and its probe address 10.0.0.99.
+    // Addresses: pc 192.168.0.100, the router 192.168.0.1 (LAN) and 203.0.113.2 (WAN), the internet
+    // side's gateway 203.0.113.1, its DNS server 203.0.113.53 and its probe address 203.0.113.99.
     QString PcAddress() const;
     QString RouterAddress() const;
     QString RouterWanAddress() const;

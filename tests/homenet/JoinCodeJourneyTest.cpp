@@ -1,9 +1,15 @@
 // The closing page's QR code through the real window in the simulated home network: after the router
 // took the wireless settings, the window shows the network as the code phones scan, read back from a
-// screenshot of the window with zbarimg; after Back from the closing page no code is shown.
+// screenshot of the window with zbarimg; after Back from the closing page no code is shown. Beside the
+// code, the note on where the router stands: behind another router, or on an address its provider
+// shares.
 #include "QtPrinters.h"
 #include "WizardJourney.h"
+#include "app/MessageCapture.h"
+#include "app/ProgramSettings.h"
 #include "app/SessionState.h"
+#include "resources/LanguageRows.h"
+#include "support/LanguageFiles.h"
 #include "ui/PictureControl.h"
 #include "wizard/MainForm.h"
 
@@ -12,8 +18,11 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -109,30 +118,133 @@ INSTANTIATE_TEST_SUITE_P(
                     JoinCodeCase{"NoSecurity", 0, "", R"(WIFI:T:nopass;S:Home \\ \; \, \: \" Net;;)"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// A note on the router's WAN address, shown on the closing page as the passed status check shows it,
-// stands beside the code without hiding it; Back takes the note away and puts the finish picture back
-// in its place of the design.
-TEST_F(ClosingPage, ANoteBesideTheCodeGoesWithBack) {
+// Where the router stands, as the passed status check finds it on the router's network page: the
+// router simulator names its own WAN address and gateway, and the internet side holds that gateway so
+// that it answers the check's ping.
+struct PlaceCase {
+    const char* name;
+    const char* language;
+    bool pppoe;
+    const char* wanAddress; // "none": the network page names no address of its own
+    const char* wanGateway;
+    const char* note; // the note's picture; nullptr: no note
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+LanguageRow LanguageNamed(std::string_view name) {
+    for (const LanguageRow& row : LanguageRows) {
+        if (row.Name == name) {
+            return row;
+        }
+    }
+    ADD_FAILURE() << "no language " << name;
+    return LanguageRows[0];
+}
+
+// Whether a text holds a letter of the CJK unified ideographs.
+bool HoldsCjk(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+}
+
+// With --verbose, as the program takes it: the log tells the case.
+class RouterPlace : public ClosingPage, public testing::WithParamInterface<PlaceCase> {
+protected:
+    void SetUp() override {
+        capture_.emplace();
+        ClosingPage::SetUp();
+        ProgramSettings verbose = Settings();
+        verbose.Verbose = true;
+        UseProgramSettings(verbose);
+    }
+    void TearDown() override {
+        ClosingPage::TearDown();
+        UseProgramSettings(ProgramSettings{});
+        capture_.reset();
+    }
+
+    // The log's line on where the router stands.
+    QString PlaceLine() const {
+        for (const MessageCapture::Message& line : capture_->Messages()) {
+            if (line.Text.contains(QStringLiteral("where the router stands"))) {
+                return line.Text;
+            }
+        }
+        return {};
+    }
+
+    std::optional<MessageCapture> capture_;
+};
+
+TEST_P(RouterPlace, TheClosingPageTellsWhereTheRouterStandsBesideTheCode) {
+    const PlaceCase& c = GetParam();
     ASSERT_TRUE(folder_.isValid());
-    homenet::SettingsChoice choice = DynamicIpWithoutSecurity();
+    windows_ = WizardWindows();
+    Session() = SessionState();
+    Session().LanguageId = LanguageNamed(c.language).LanguageId;
+    windows_ = CreateWizardWindows({testsupport::BinFolder()});
+    ASSERT_TRUE(windows_.MainForm->ShowWizard());
+    ASSERT_TRUE(net.AddAddress(homenet::Namespace::Isp, net.IspInterface(),
+                               QLatin1StringView(c.wanGateway) + QStringLiteral("/32")));
+    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-address ") + QLatin1StringView(c.wanAddress),
+                                       QStringLiteral("wan-gateway ") + QLatin1StringView(c.wanGateway)}));
+    homenet::SettingsChoice choice = c.pppoe ? Pppoe() : DynamicIpWithoutSecurity();
     choice.wirelessName = "Home";
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(choice));
     ClickSend();
     TMainForm& form = Form();
     ASSERT_EQ(Session().NetworkStatusStep, 2) << "error code " << Session().ErrorCode;
+    ASSERT_TRUE(Shows(form.NetworkStatusStep2MsgIB, QStringLiteral("NSP2MSG")));
     const QPoint finishPlace(170, 333); // the design's
 
-    form.ShowWanNote(TMainForm::WanNote::DoubleNat);
-    EXPECT_TRUE(Shows(form.NetworkStatusWanNoteIB, QStringLiteral("NSP2NOTEDOUBLENAT")));
+    if (c.note == nullptr) {
+        EXPECT_TRUE(form.NetworkStatusWanNoteIB->isHidden());
+        EXPECT_EQ(form.NetworkStatusStep2ImgIB->pos(), finishPlace);
+    } else {
+        EXPECT_TRUE(form.NetworkStatusWanNoteIB->isVisible());
+        EXPECT_TRUE(Shows(form.NetworkStatusWanNoteIB, QLatin1StringView(c.note)));
+        const QString spoken = form.NetworkStatusWanNoteIB->accessibleName();
+        EXPECT_FALSE(spoken.isEmpty());
+        EXPECT_EQ(HoldsCjk(spoken), std::string_view(c.language) == "Simplified Chinese")
+            << spoken.toStdString();
+        EXPECT_TRUE(form.NetworkStatusStep2ImgIB->isVisible());
+        EXPECT_NE(form.NetworkStatusStep2ImgIB->pos(), finishPlace);
+    }
+    const QString logged = PlaceLine();
+    const char* told = c.note == nullptr ? ": nothing to tell"
+                       : std::string_view(c.note) == "NSP2NOTEDOUBLENAT"
+                           ? " is private: another router stands"
+                           : " is shared by the provider";
+    EXPECT_TRUE(logged.contains(QLatin1StringView(told))) << logged.toStdString();
+    // The note is information only: the code of the wireless network stays readable beside it.
     EXPECT_EQ(DecodeWindow(), QByteArray("WIFI:T:nopass;S:Home;;"));
-    EXPECT_TRUE(form.NetworkStatusStep2ImgIB->isVisible());
-    EXPECT_NE(form.NetworkStatusStep2ImgIB->pos(), finishPlace);
 
+    // Back takes the note away and puts the finish picture back in its place of the design.
     Click(form.NetworkStatusBackBtnIB);
     EXPECT_EQ(FrontPage(form), form.InternetSettingPL);
     EXPECT_TRUE(form.NetworkStatusWanNoteIB->isHidden());
     EXPECT_TRUE(form.NetworkStatusWanNoteIB->accessibleName().isEmpty());
     EXPECT_EQ(form.NetworkStatusStep2ImgIB->pos(), finishPlace);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, RouterPlace,
+    testing::Values(
+        PlaceCase{"BehindAnotherRouter", "English", false, "192.168.1.2", "192.168.1.1", "NSP2NOTEDOUBLENAT"},
+        PlaceCase{"BehindAnotherRouterInChinese", "Simplified Chinese", false, "192.168.1.2", "192.168.1.1",
+                  "NSP2NOTEDOUBLENAT"},
+        PlaceCase{"OnASharedAddress", "English", false, "100.64.0.9", "100.64.0.1", "NSP2NOTESHAREDADDR"},
+        PlaceCase{"OnASharedAddressInChinese", "Simplified Chinese", false, "100.64.0.9", "100.64.0.1",
+                  "NSP2NOTESHAREDADDR"},
+        PlaceCase{"OnAPublicLookingAddress", "English", false, "198.51.100.7", "198.51.100.1", nullptr},
+        // PPPoE's peer often holds a private address while the router's own is public.
+        PlaceCase{"PppoePeerPrivateAddressPublic", "English", true, "198.51.100.7", "10.64.0.1", nullptr},
+        // Where the page names no address of its own, the gateway of Dynamic IP tells.
+        PlaceCase{"NoOwnAddressPrivateGateway", "English", false, "none", "192.168.1.1",
+                  "NSP2NOTEDOUBLENAT"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -44,7 +44,7 @@ const QString WrongPassword = QStringLiteral("Wr0ng-Pw-4K");
 const QString ProxyUser = QStringLiteral("proxy-user-3D");
 const QString ProxyPassword = QStringLiteral("proxy-pw-2V");
 // Nobody listens there: the status check's proxy test fails.
-const QString ProxyHostAndPort = QStringLiteral("10.0.0.1:3999");
+const QString ProxyHostAndPort = QStringLiteral("203.0.113.1:3999");
 const QString PppoeUser = QStringLiteral("pppoe user&7N");
 const QString PppoePassword = QStringLiteral("pppoe pw=5H%");
 const QString WepKey = QStringLiteral("K#7q@");
@@ -358,9 +358,10 @@ TEST_F(RunRecordJourney, FailingJourneyIsReportedAndLoggedWithoutASecret) {
     EXPECT_TRUE(Holds(reports[3], "\nError code: 12032 (the browser's proxy cannot be reached)\n"));
     EXPECT_TRUE(Holds(reports[3], "\nProxy: " + ProxyHostAndPort.toStdString() + "\n"));
     EXPECT_TRUE(Holds(reports[3], "\n  state page /brevant.htm?rc=&rf=0004: 2,000 (PPPoE)\n"));
-    EXPECT_TRUE(Holds(reports[3], "\n  network page /brevant.htm?rc=&rf=0020: Gateway=10.0.0.1, Domain Name "
-                                  "Server=10.0.0.53\n"));
-    EXPECT_TRUE(Holds(reports[3], "\nRouter's WAN gateway: 10.0.0.1\n"));
+    EXPECT_TRUE(Holds(reports[3],
+                      "\n  network page /brevant.htm?rc=&rf=0020: Gateway=203.0.113.1, Domain Name "
+                      "Server=203.0.113.53\n"));
+    EXPECT_TRUE(Holds(reports[3], "\nRouter's WAN gateway: 203.0.113.1\n"));
     EXPECT_TRUE(Holds(reports[3], "  orvane.proxy  the browser's proxy for a web page on " +
                                       net.ProbeAddress().toStdString() + ": " +
                                       ProxyHostAndPort.toStdString()));

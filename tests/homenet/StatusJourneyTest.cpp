@@ -30,7 +30,7 @@ using testsupport::Shows;
 
 using Cross = TPictureControl* TMainForm::*;
 
-// A real HTTP proxy (tinyproxy) on the internet side, 10.0.0.1, for the browser's proxy setting.
+// A real HTTP proxy (tinyproxy) on the internet side, 203.0.113.1, for the browser's proxy setting.
 class ProxyInIsp {
 public:
     ProxyInIsp(const homenet::HomeNetwork& net, int port) : net_(net), port_(port) {
@@ -183,13 +183,13 @@ protected:
 TEST_F(StatusCheck, EveryLinkGoodShowsTheClosingPage) {
     SendAndCheck();
     ExpectClosingPage();
-    EXPECT_EQ(Session().WanGateway, "10.0.0.1");
-    EXPECT_EQ(Session().WanDns, "10.0.0.53");
+    EXPECT_EQ(Session().WanGateway, "203.0.113.1");
+    EXPECT_EQ(Session().WanDns, "203.0.113.53");
     EXPECT_GE(AddressReads(), 1);
 }
 
 TEST_F(StatusCheck, ProbeHostThatDoesNotAnswerChangesNothing) {
-    Settings().InternetProbeAddress = "10.0.0.98";
+    Settings().InternetProbeAddress = "203.0.113.98";
     SendAndCheck();
     ExpectClosingPage();
 }
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(RouterPings, NoGateway,
 TEST_F(StatusCheck, OkOnTheSettingsMessageReturnsToTheConnectionType) {
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
     // A gateway that nobody answers for.
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-gateway 10.0.0.77")}));
+    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-gateway 203.0.113.77")}));
     ASSERT_TRUE(ClickSend().has_value());
     ExpectFailedCheck(ErrorId::WanSettings, "ERRNSSETTING", &TMainForm::NetworkStatusWANErrIB);
     EXPECT_EQ(AddressReads(), 1);
@@ -283,8 +283,8 @@ class DnsServer : public StatusCheck, public testing::WithParamInterface<DnsCase
 
 TEST_P(DnsServer, IsPingedForStaticIpOnlyAndOnlyTheFirstOfTwo) {
     const DnsCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(
-        WalkToStepFive(c.staticIp ? StaticIp("10.0.0.20", "10.0.0.1", "10.0.0.53", "10.0.0.54") : Pppoe()));
+    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(
+        c.staticIp ? StaticIp("203.0.113.20", "203.0.113.1", "203.0.113.53", "203.0.113.54") : Pppoe()));
     ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-dns ") + QLatin1StringView(c.servers)}));
     ASSERT_TRUE(ClickSend().has_value());
     if (c.code == ErrorId::None) {
@@ -294,28 +294,29 @@ TEST_P(DnsServer, IsPingedForStaticIpOnlyAndOnlyTheFirstOfTwo) {
     }
 }
 
-// 10.0.0.53 answers pings, 10.0.0.88 does not.
+// 203.0.113.53 answers pings, 203.0.113.88 does not.
 INSTANTIATE_TEST_SUITE_P(
     Servers, DnsServer,
-    testing::Values(DnsCase{"StaticIpSilentServer", true, "10.0.0.88", ErrorId::DnsServer},
-                    DnsCase{"PppoeSilentServerIsNotPinged", false, "10.0.0.88", ErrorId::None},
-                    DnsCase{"StaticIpFirstOfTwoAnswers", true, "10.0.0.53, 10.0.0.88", ErrorId::None},
-                    DnsCase{"StaticIpFirstOfTwoSilent", true, "10.0.0.88, 10.0.0.53", ErrorId::DnsServer}),
+    testing::Values(DnsCase{"StaticIpSilentServer", true, "203.0.113.88", ErrorId::DnsServer},
+                    DnsCase{"PppoeSilentServerIsNotPinged", false, "203.0.113.88", ErrorId::None},
+                    DnsCase{"StaticIpFirstOfTwoAnswers", true, "203.0.113.53, 203.0.113.88", ErrorId::None},
+                    DnsCase{"StaticIpFirstOfTwoSilent", true, "203.0.113.88, 203.0.113.53",
+                            ErrorId::DnsServer}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(StatusCheck, ReachableProxyPasses) {
     ProxyInIsp proxy(net, 8888);
     ASSERT_TRUE(proxy.Started());
-    UseProxy(QStringLiteral("10.0.0.1:8888"));
+    UseProxy(QStringLiteral("203.0.113.1:8888"));
     SendAndCheck();
     ExpectClosingPage();
-    EXPECT_EQ(Session().ProxyAddress, "http://10.0.0.1:8888");
+    EXPECT_EQ(Session().ProxyAddress, "http://203.0.113.1:8888");
 }
 
 TEST_F(StatusCheck, UnreachableProxyShowsTheProxyDialogAndItsOkChecksAgain) {
-    UseProxy(QStringLiteral("10.0.0.1:3999"));
+    UseProxy(QStringLiteral("203.0.113.1:3999"));
     SendAndCheck();
-    ExpectProxyDialog(QStringLiteral("10.0.0.1:3999"));
+    ExpectProxyDialog(QStringLiteral("203.0.113.1:3999"));
 
     // The proxy is there now: OK runs the whole check again, which passes.
     ProxyInIsp proxy(net, 3999);
@@ -339,7 +340,7 @@ TEST_F(StatusCheck, ProxyThatSwallowsTheConnectionIsGivenUpWhileTheWindowKeepsTi
         const homenet::CommandResult result = net.RunIn(Namespace::Isp, command);
         ASSERT_TRUE(result.Succeeded()) << result.Describe().toStdString();
     }
-    UseProxy(QStringLiteral("10.0.0.1:8888"));
+    UseProxy(QStringLiteral("203.0.113.1:8888"));
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
 
     // A timer of the test's own ticks every 50 ms while the check runs; the longest gap between two
@@ -362,7 +363,7 @@ TEST_F(StatusCheck, ProxyThatSwallowsTheConnectionIsGivenUpWhileTheWindowKeepsTi
     const qint64 total = clock.elapsed();
     ticker.stop();
 
-    ExpectProxyDialog(QStringLiteral("10.0.0.1:8888"));
+    ExpectProxyDialog(QStringLiteral("203.0.113.1:8888"));
     // The system would try for about two minutes; the check gives up long before.
     EXPECT_LT(total, 90000);
     // Far below the attempt's bound of 5 s.
@@ -370,11 +371,11 @@ TEST_F(StatusCheck, ProxyThatSwallowsTheConnectionIsGivenUpWhileTheWindowKeepsTi
 }
 
 TEST_F(StatusCheck, FromTheThirdFailedCheckTheUserIsSentToSupportAlsoForTheProxy) {
-    UseProxy(QStringLiteral("10.0.0.1:3999"));
+    UseProxy(QStringLiteral("203.0.113.1:3999"));
     SendAndCheck();
-    ExpectProxyDialog(QStringLiteral("10.0.0.1:3999"));
+    ExpectProxyDialog(QStringLiteral("203.0.113.1:3999"));
     Click(windows_.ProxySettingDlg->OKBBtn);
-    ExpectProxyDialog(QStringLiteral("10.0.0.1:3999"));
+    ExpectProxyDialog(QStringLiteral("203.0.113.1:3999"));
     EXPECT_EQ(Session().NetworkStatusRetryCount, 2);
 
     Click(windows_.ProxySettingDlg->OKBBtn);

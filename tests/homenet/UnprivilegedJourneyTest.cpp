@@ -174,7 +174,7 @@ TEST_F(UnprivilegedJourney, TheStatusCheckPingsThroughTheHelper) {
     EXPECT_EQ(FrontPage(form), form.NetworkStatusPL);
     EXPECT_EQ(Session().NetworkStatusStep, 2);
     EXPECT_FALSE(Session().NetworkStatusErrorPending);
-    EXPECT_EQ(Session().WanGateway, "10.0.0.1");
+    EXPECT_EQ(Session().WanGateway, "203.0.113.1");
     EXPECT_TRUE(form.NetworkStatusStep2ImgIB->isVisible());
     EXPECT_FALSE(form.NetworkStatusLANErrIB->isVisible());
     EXPECT_FALSE(form.NetworkStatusWANErrIB->isVisible());

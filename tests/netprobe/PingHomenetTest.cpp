@@ -149,7 +149,7 @@ TEST_F(PingTest, ARouterThatIgnoresEchoesFailsAfterThreeAttemptsEachFollowedByAP
 // Nobody has the address: the echo goes unanswered (or, once address resolution has given up, is
 // reported unreachable) and counts as failure.
 TEST_F(PingTest, UnusedAddressesFail) {
-    for (const char* address : {"192.168.0.77", "10.0.0.250"}) {
+    for (const char* address : {"192.168.0.77", "203.0.113.250"}) {
         record->outcomes.clear();
         record->pausedAfter.clear();
         EXPECT_FALSE(PingWithRetries(address, 3)) << address;

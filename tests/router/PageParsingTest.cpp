@@ -1,5 +1,6 @@
 // What the wizard reads out of the router's pages.
 #include "router/RouterPageParsing.h"
+#include "router/WanAddressRange.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,8 @@ struct AddressCase {
     const char* gateway;
     const char* dns;
     bool valid;
+    // The router's own address ("IP Address="); it does not count for `valid`.
+    const char* address = "";
 };
 
 class WanAddressTable : public testing::TestWithParam<AddressCase> {};
@@ -47,6 +50,7 @@ TEST_P(WanAddressTable, ReadsGatewayAndFirstServer) {
     EXPECT_EQ(addresses.Gateway, GetParam().gateway);
     EXPECT_EQ(addresses.Dns, GetParam().dns);
     EXPECT_EQ(addresses.Valid, GetParam().valid);
+    EXPECT_EQ(addresses.Address, GetParam().address);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,7 +74,79 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"Gateway=10.0.0.1<BR>Domain Name Server=255.255.255.254<BR>", "10.0.0.1",
                     "255.255.255.254", true},
         AddressCase{"Gateway=10.0.0.1<BR>Domain Name Server=10.0.0.53", "10.0.0.1", "", false},
+        AddressCase{"IP Address=192.168.1.5<BR>\nGateway=192.168.1.1<BR>\nDomain Name Server=10.0.0.53<BR>",
+                    "192.168.1.1", "10.0.0.53", true, "192.168.1.5"},
+        AddressCase{"ip address=100.64.0.9<br>Gateway=0.0.0.0<BR>Domain Name Server=10.0.0.53<BR>", "0.0.0.0",
+                    "10.0.0.53", false, "100.64.0.9"},
+        AddressCase{
+            "IP Address=100.64.0.100000000009<BR>Gateway=10.0.0.1<BR>Domain Name Server=10.0.0.53<BR>",
+            "10.0.0.1", "10.0.0.53", true, ""},
         AddressCase{"Gateway=10.0.0.100000000001<BR>Domain Name Server=10.0.0.53<BR>", "", "10.0.0.53",
                     false}));
+
+struct RangeCase {
+    const char* address;
+    WanAddressRange range;
+};
+
+class WanAddressRangeTable : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(WanAddressRangeTable, TellsPrivateAndSharedAddressesFromOrdinaryOnes) {
+    EXPECT_EQ(RangeOfWanAddress(GetParam().address), GetParam().range) << GetParam().address;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WanAddressRangeTable,
+                         testing::Values(RangeCase{"10.0.0.2", WanAddressRange::Private},
+                                         RangeCase{"10.255.255.255", WanAddressRange::Private},
+                                         RangeCase{"172.16.0.1", WanAddressRange::Private},
+                                         RangeCase{"172.31.255.254", WanAddressRange::Private},
+                                         RangeCase{"172.15.255.255", WanAddressRange::Ordinary},
+                                         RangeCase{"172.32.0.1", WanAddressRange::Ordinary},
+                                         RangeCase{"192.168.1.5", WanAddressRange::Private},
+                                         RangeCase{"192.169.0.1", WanAddressRange::Ordinary},
+                                         RangeCase{"100.64.0.7", WanAddressRange::Shared},
+                                         RangeCase{"100.127.255.255", WanAddressRange::Shared},
+                                         RangeCase{"100.63.255.255", WanAddressRange::Ordinary},
+                                         RangeCase{"100.128.0.0", WanAddressRange::Ordinary},
+                                         RangeCase{"203.0.113.2", WanAddressRange::Ordinary},
+                                         RangeCase{"11.0.0.1", WanAddressRange::Ordinary},
+                                         // Not a dotted address: nothing to tell.
+                                         RangeCase{"", WanAddressRange::Ordinary},
+                                         RangeCase{"0.0.0.0", WanAddressRange::Ordinary},
+                                         RangeCase{"010.0.0.1", WanAddressRange::Ordinary},
+                                         RangeCase{"10.0.0", WanAddressRange::Ordinary},
+                                         RangeCase{"10.0.0.1 ", WanAddressRange::Ordinary},
+                                         RangeCase{"192.168.1.256", WanAddressRange::Ordinary}));
+
+struct PlaceCase {
+    const char* name;
+    const char* address;
+    const char* gateway;
+    bool gatewayTells;
+    WanAddressRange range;
+};
+
+class RouterPlaceTable : public testing::TestWithParam<PlaceCase> {};
+
+// The router's own address decides where the page names one; the gateway only stands in for it where
+// it lies on the router's own WAN network.
+TEST_P(RouterPlaceTable, TheOwnAddressFirstTheGatewayOnlyWhereItTells) {
+    const PlaceCase& row = GetParam();
+    EXPECT_EQ(RangeOfRouterPlace(row.address, row.gateway, row.gatewayTells), row.range);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RouterPlaceTable,
+    testing::Values(
+        PlaceCase{"PrivateAddress", "192.168.1.2", "192.168.1.1", true, WanAddressRange::Private},
+        PlaceCase{"SharedAddress", "100.64.0.9", "100.64.0.1", true, WanAddressRange::Shared},
+        PlaceCase{"PublicAddressPrivatePeer", "198.51.100.7", "10.0.0.1", false, WanAddressRange::Ordinary},
+        PlaceCase{"PublicAddressBeforePrivateGateway", "198.51.100.7", "10.0.0.1", true,
+                  WanAddressRange::Ordinary},
+        PlaceCase{"NoAddressGatewayTells", "", "192.168.1.1", true, WanAddressRange::Private},
+        PlaceCase{"UnsetAddressGatewayTells", "0.0.0.0", "100.64.0.1", true, WanAddressRange::Shared},
+        PlaceCase{"NoAddressPeerGateway", "", "10.0.0.1", false, WanAddressRange::Ordinary},
+        PlaceCase{"NothingAtAll", "", "", true, WanAddressRange::Ordinary}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

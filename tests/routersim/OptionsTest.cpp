@@ -27,8 +27,10 @@ TEST(CommandLineOptions, DefaultsStandForTheRouterOnItsOwnNetwork) {
     EXPECT_EQ(s.UdpPort, 9);
     EXPECT_EQ(s.Mode, WanMode::Dynamic);
     EXPECT_EQ(s.Channels, u"1FFF"_s);
-    EXPECT_EQ(s.WanGateway, u"10.0.0.1"_s);
-    EXPECT_EQ(s.WanDns, u"10.0.0.53"_s);
+    // The internet side is a documentation range, so that no address of it is taken for a private one.
+    EXPECT_EQ(s.WanAddress, u"203.0.113.2"_s);
+    EXPECT_EQ(s.WanGateway, u"203.0.113.1"_s);
+    EXPECT_EQ(s.WanDns, u"203.0.113.53"_s);
     EXPECT_EQ(s.RestartMs, 3000);
     EXPECT_FALSE(s.RestartIcmpSysctl);
     EXPECT_FALSE(s.UnsetClock);
@@ -109,6 +111,8 @@ TEST(CommandLineOptions, BadOptionsExitWithStatusTwo) {
         {{u"--channels"_s, u""_s}, u"--channels"_s},
         {{u"--channels"_s, u"123456789"_s}, u"--channels"_s},
         {{u"--wan-gateway"_s, u"::1"_s}, u"--wan-gateway"_s},
+        {{u"--wan-address"_s, u"None"_s}, u"--wan-address"_s},
+        {{u"--wan-address"_s, u"100.64.0"_s}, u"--wan-address"_s},
         {{u"--wan-dns"_s, u"10.0.0.1,"_s}, u"--wan-dns"_s},
         {{u"--restart-ms"_s, u"1e3"_s}, u"--restart-ms"_s},
         {{u"--log"_s, u""_s}, u"--log"_s},

@@ -458,9 +458,10 @@ TEST_F(ProgramTest, HelpDocumentsEveryOption) {
     const FinishedRun run = runSimulatorToEnd({u"--help"_s});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* option : {"--listen", "--port", "--password", "--log", "--udp-port", "--no-udp",
-                               "--wan-mode", "--channels", "--wan-gateway", "--wan-dns", "--restart-ms",
-                               "--restart-icmp-sysctl", "--unset-clock", "--scenario", "--fault"}) {
+    for (const char* option :
+         {"--listen", "--port", "--password", "--log", "--udp-port", "--no-udp", "--wan-mode", "--channels",
+          "--wan-address", "--wan-gateway", "--wan-dns", "--restart-ms", "--restart-icmp-sysctl",
+          "--unset-clock", "--scenario", "--fault"}) {
         EXPECT_TRUE(run.standardOutput.contains(option)) << option;
     }
 }

@@ -118,10 +118,12 @@ TEST(WanModes, EachModeIsNamedAndShownAsItsOwn) {
 
 TEST(NetworkPage, ShowsAddressesOnceTheInternetIsSet) {
     Settings settings;
+    settings.WanAddress = u"100.64.0.7"_s;
     settings.WanGateway = u"10.2.0.1"_s;
     settings.WanDns = u"10.2.0.53, 10.2.0.54"_s;
     RouterState state;
     const QByteArray before = Respond(request("/brevant.htm?rf=0020"), settings, state).Bytes;
+    EXPECT_TRUE(before.contains("IP Address=0.0.0.0<BR>")) << before;
     EXPECT_TRUE(before.contains("Gateway=0.0.0.0<BR>")) << before;
     EXPECT_TRUE(before.contains("Domain Name Server=0.0.0.0<BR>")) << before;
 
@@ -133,8 +135,20 @@ TEST(NetworkPage, ShowsAddressesOnceTheInternetIsSet) {
 
     Respond(request("/cgi-bin/prim?Wt=0100"), settings, state);
     const QByteArray after = Respond(request("/brevant.htm?rf=0020"), settings, state).Bytes;
+    EXPECT_TRUE(after.contains("IP Address=100.64.0.7<BR>")) << after;
     EXPECT_TRUE(after.contains("Gateway=10.2.0.1<BR>")) << after;
     EXPECT_TRUE(after.contains("Domain Name Server=10.2.0.53, 10.2.0.54<BR>")) << after;
+}
+
+TEST(NetworkPage, WithoutAnAddressOfItsOwnHasNoAddressLine) {
+    Settings settings;
+    settings.WanAddress.clear();
+    RouterState state;
+    EXPECT_FALSE(Respond(request("/brevant.htm?rf=0020"), settings, state).Bytes.contains("IP Address="));
+    Respond(request("/cgi-bin/prim?Wt=0100"), settings, state);
+    const QByteArray after = Respond(request("/brevant.htm?rf=0020"), settings, state).Bytes;
+    EXPECT_FALSE(after.contains("IP Address=")) << after;
+    EXPECT_TRUE(after.contains("Gateway=203.0.113.1<BR>")) << after;
 }
 
 TEST(Commands, KeepTheirParametersAsSettings) {

@@ -132,15 +132,17 @@ StateRead FakeRouter::ReadWanState(std::string_view url, std::string_view /*pass
 }
 
 WanAddressRead FakeRouter::ReadWanAddresses(std::string_view url, std::string_view /*password*/,
-                                            std::string& gateway, std::string& dns) {
+                                            std::string& gateway, std::string& dns, std::string& address) {
     gateway.clear();
     dns.clear();
+    address.clear();
     const Addresses& answer = AddressReads.at(std::min(addressReads_++, AddressReads.size() - 1));
     if (!timeline_.Call("ReadWanAddresses " + std::string(url), PageReadWaitMs) || answer.Gateway == "-") {
         return WanAddressRead::Silent;
     }
     gateway = answer.Gateway;
     dns = answer.Dns;
+    address = answer.Address;
     return gateway.find("0.0.0.0") == std::string::npos && !dns.empty() ? WanAddressRead::Valid
                                                                         : WanAddressRead::NotValid;
 }

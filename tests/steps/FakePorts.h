@@ -99,8 +99,10 @@ public:
     struct Addresses {
         std::string Gateway;
         std::string Dns;
+        // The router's own WAN address on the page; empty: the page names none.
+        std::string Address;
     };
-    std::vector<Addresses> AddressReads{{"10.0.0.1", "10.0.0.53"}};
+    std::vector<Addresses> AddressReads{{"10.0.0.1", "10.0.0.53", ""}};
     bool TakesWan = true;
     bool TakesWireless = true;
     bool TakesReboot = true;
@@ -111,7 +113,7 @@ public:
                                                       std::string_view password) override;
     StateRead ReadWanState(std::string_view url, std::string_view password) override;
     WanAddressRead ReadWanAddresses(std::string_view url, std::string_view password, std::string& gateway,
-                                    std::string& dns) override;
+                                    std::string& dns, std::string& address) override;
     bool SendWanSettings(const WanSettingsForm& form) override;
     bool SendWirelessSettings(const WirelessSettingsForm& form) override;
     bool SendReboot() override;

@@ -100,11 +100,15 @@ const QList<OptionInfo>& OptionTable() {
                                                                            WanModeName(Settings().Mode)),
          false, true},
         {u"channels"_s, u"HEX"_s, u"Wireless channel mask in hex (default 1FFF)."_s, false, true},
+        {u"wan-address"_s, u"ADDR"_s,
+         u"The router's own internet address shown once the connection is set, or \"none\" for a network "
+         u"page without it (default 203.0.113.2)."_s,
+         false, true},
         {u"wan-gateway"_s, u"ADDR"_s,
-         u"Internet gateway shown once the connection is set (default 10.0.0.1)."_s, false, true},
+         u"Internet gateway shown once the connection is set (default 203.0.113.1)."_s, false, true},
         {u"wan-dns"_s, u"ADDR"_s,
-         u"Name server(s) shown once the connection is set, \"A\" or \"A, B\" (default 10.0.0.53)."_s, false,
-         true},
+         u"Name server(s) shown once the connection is set, \"A\" or \"A, B\" (default 203.0.113.53)."_s,
+         false, true},
         {u"restart-ms"_s, u"N"_s, u"How long a restart takes, in milliseconds (default 3000)."_s, false,
          true},
         {u"restart-icmp-sysctl"_s, QString(),
@@ -274,6 +278,14 @@ std::optional<QString> ApplyOption(Settings& settings, QStringView name, QString
             return bad(u"expected a channel mask of 1 to 8 hex digits"_s);
         }
         settings.Channels = value.toString().toUpper();
+    } else if (name == u"wan-address") {
+        if (value == u"none") {
+            settings.WanAddress.clear();
+        } else if (IsIPv4(value)) {
+            settings.WanAddress = value.toString();
+        } else {
+            return bad(u"expected an IPv4 address or \"none\""_s);
+        }
     } else if (name == u"wan-gateway") {
         if (!IsIPv4(value)) {
             return bad(u"expected an IPv4 address"_s);

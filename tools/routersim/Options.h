@@ -37,8 +37,10 @@ struct Settings {
     QString Password; // of the user "admin"
     WanMode Mode = WanMode::Dynamic;
     QString Channels = QStringLiteral("1FFF"); // channel mask, upper-case hex
-    QString WanGateway = QStringLiteral("10.0.0.1");
-    QString WanDns = QStringLiteral("10.0.0.53"); // one address or "A, B"
+    // The router's own internet address; empty: the network page names none.
+    QString WanAddress = QStringLiteral("203.0.113.2");
+    QString WanGateway = QStringLiteral("203.0.113.1");
+    QString WanDns = QStringLiteral("203.0.113.53"); // one address or "A, B"
     int RestartMs = 3000;
     bool RestartIcmpSysctl = false;
     // The router's clock was never set: its answers are dated 1 January 2000, and its pages end with a

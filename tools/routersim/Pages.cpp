@@ -42,10 +42,13 @@ QByteArray StatePage(WanMode mode) {
                 "<h1>Status</h1>\n<p>Internet: "_ba + row.StateText.toByteArray() + "</p>\n"_ba);
 }
 
-QByteArray NetworkPage(const QString& connectionType, const QString& gateway, const QString& dns) {
+QByteArray NetworkPage(const QString& connectionType, const QString& address, const QString& gateway,
+                       const QString& dns) {
+    const QByteArray addressLine =
+        address.isEmpty() ? QByteArray() : "IP Address="_ba + HtmlEscaped(address) + "<BR>\n"_ba;
     return Page("Orvane Brevant - Network"_ba, {},
-                "<h1>Network</h1>\n<p>\nConnection Type="_ba + HtmlEscaped(connectionType) +
-                    "<BR>\nGateway="_ba + HtmlEscaped(gateway) + "<BR>\nDomain Name Server="_ba +
+                "<h1>Network</h1>\n<p>\nConnection Type="_ba + HtmlEscaped(connectionType) + "<BR>\n"_ba +
+                    addressLine + "Gateway="_ba + HtmlEscaped(gateway) + "<BR>\nDomain Name Server="_ba +
                     HtmlEscaped(dns) + "<BR>\n</p>\n"_ba);
 }
 

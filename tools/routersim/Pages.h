@@ -17,7 +17,9 @@ QByteArray StartPage();
 QByteArray StatePage(WanMode mode);
 
 // The network page with "Gateway=<gateway><BR>" and "Domain Name Server=<dns><BR>".
-QByteArray NetworkPage(const QString& connectionType, const QString& gateway, const QString& dns);
+// The network page; without an address (empty) it has no "IP Address=" line.
+QByteArray NetworkPage(const QString& connectionType, const QString& address, const QString& gateway,
+                       const QString& dns);
 
 // The system page with "A-String: V1.2;C=<channels>;".
 QByteArray SysinfoPage(const QString& channels);

@@ -29,7 +29,10 @@ std::pair<int, QByteArray> PageFor(const HttpRequest& request, const Settings& s
         if (rf == u"0020"_s) {
             const bool configured = state.InternetConfigured();
             const QString none = u"0.0.0.0"_s;
+            // A router that names no address of its own names none before the settings either.
+            const QString address = settings.WanAddress.isEmpty() ? QString() : none;
             return {200, NetworkPage(WanModeRowOf(mode).ConnectionType.toString(),
+                                     configured ? settings.WanAddress : address,
                                      configured ? settings.WanGateway : none,
                                      configured ? settings.WanDns : none)};
         }

@@ -20,8 +20,8 @@ StateRead LiveRouter::ReadWanState(std::string_view url, std::string_view passwo
 }
 
 WanAddressRead LiveRouter::ReadWanAddresses(std::string_view url, std::string_view password,
-                                            std::string& gateway, std::string& dns) {
-    return ::ReadWanAddresses(url, password, gateway, dns);
+                                            std::string& gateway, std::string& dns, std::string& address) {
+    return ::ReadWanAddresses(url, password, gateway, dns, address);
 }
 
 bool LiveRouter::SendWanSettings(const WanSettingsForm& form) {

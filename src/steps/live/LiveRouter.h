@@ -11,7 +11,7 @@ public:
                                                       std::string_view password) override;
     StateRead ReadWanState(std::string_view url, std::string_view password) override;
     WanAddressRead ReadWanAddresses(std::string_view url, std::string_view password, std::string& gateway,
-                                    std::string& dns) override;
+                                    std::string& dns, std::string& address) override;
     bool SendWanSettings(const WanSettingsForm& form) override;
     bool SendWirelessSettings(const WirelessSettingsForm& form) override;
     bool SendReboot() override;

@@ -86,25 +86,45 @@ TEST_F(RouterPages, AnswersThatCannotBeTakenAreNoAnswer) {
 
 TEST_F(RouterPages, WanAddressesAppearOnceSettingsWereApplied) {
     RouterSimulator router(QStringLiteral("secret"),
-                           {QStringLiteral("--wan-gateway"), QStringLiteral("10.0.0.1"),
-                            QStringLiteral("--wan-dns"), QStringLiteral("10.0.0.53, 10.0.0.54")});
+                           {QStringLiteral("--wan-gateway"), QStringLiteral("100.64.0.1"),
+                            QStringLiteral("--wan-address"), QStringLiteral("100.64.0.9"),
+                            QStringLiteral("--wan-dns"), QStringLiteral("100.64.0.53, 100.64.0.54")});
     ASSERT_TRUE(router.Started()) << router.Errors().toStdString();
     std::string gateway = "x";
     std::string dns = "x";
-    EXPECT_EQ(ReadWanAddresses(router.Url(), "secret", gateway, dns), WanAddressRead::NotValid);
+    std::string address = "x";
+    EXPECT_EQ(ReadWanAddresses(router.Url(), "secret", gateway, dns, address), WanAddressRead::NotValid);
     EXPECT_EQ(gateway, "0.0.0.0");
     EXPECT_EQ(dns, "0.0.0.0");
+    EXPECT_EQ(address, "0.0.0.0");
 
     ASSERT_TRUE(SendRouterCommand(
         router.Url() + "/cgi-bin/prim?rc=@&rf=0008&rd=brevant&Wt=0100&lf=0037&ai=0&DF01=x", "secret", 1000));
-    EXPECT_EQ(ReadWanAddresses(router.Url(), "secret", gateway, dns), WanAddressRead::Valid);
-    EXPECT_EQ(gateway, "10.0.0.1");
-    EXPECT_EQ(dns, "10.0.0.53");
+    EXPECT_EQ(ReadWanAddresses(router.Url(), "secret", gateway, dns, address), WanAddressRead::Valid);
+    EXPECT_EQ(gateway, "100.64.0.1");
+    EXPECT_EQ(dns, "100.64.0.53");
+    EXPECT_EQ(address, "100.64.0.9");
 
     router.SetScenario({QStringLiteral("fault hang")});
-    EXPECT_EQ(ReadWanAddresses(router.Url(), "secret", gateway, dns), WanAddressRead::Silent);
+    EXPECT_EQ(ReadWanAddresses(router.Url(), "secret", gateway, dns, address), WanAddressRead::Silent);
     EXPECT_EQ(gateway, "");
     EXPECT_EQ(dns, "");
+    EXPECT_EQ(address, "");
+}
+
+// A router whose network page names no address of its own: the gateway and the DNS server count alone.
+TEST_F(RouterPages, APageWithoutTheRoutersOwnAddressStillGivesTheGateway) {
+    RouterSimulator router(QStringLiteral("secret"),
+                           {QStringLiteral("--wan-address"), QStringLiteral("none")});
+    ASSERT_TRUE(router.Started()) << router.Errors().toStdString();
+    ASSERT_TRUE(SendRouterCommand(
+        router.Url() + "/cgi-bin/prim?rc=@&rf=0008&rd=brevant&Wt=0100&lf=0037&ai=0&DF01=x", "secret", 1000));
+    std::string gateway;
+    std::string dns;
+    std::string address = "x";
+    EXPECT_EQ(ReadWanAddresses(router.Url(), "secret", gateway, dns, address), WanAddressRead::Valid);
+    EXPECT_EQ(gateway, "203.0.113.1");
+    EXPECT_EQ(address, "");
 }
 
 TEST_F(RouterPages, ChannelsComeFromTheSystemInformationPage) {
