@@ -519,7 +519,7 @@ int RunJourney(int argc, char** argv) {
     const bool allReached = detection.reached && apply.reached && check.reached && applyWpa.reached &&
                             noGateway.reached && !wizardFrame.empty() && !bareFrame.empty();
     if (!allReached) {
-        std::fprintf(stderr, "not every path was reached (error code %d)\n", Session().ErrorCode);
+        std::fprintf(stderr, "not every path was reached (error code %d)\n", CodeNumber(Session().ErrorCode));
     }
     return allReached ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "app/RunReport.h"
 
+#include "app/ErrorCodes.h"
 #include "app/LanguageTable.h"
 #include "app/ProgramSettings.h"
 #include "app/RouterText.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <array>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,44 +19,7 @@
 
 namespace {
 
-struct CodeMeaning {
-    int Code;
-    const char* Meaning;
-};
-
-// What each error code stands for, in the words of the support line.
-constexpr std::array<CodeMeaning, 18> CodeMeanings{{
-    {10000, "no adapter with an address, or no answer to the router discovery"},
-    {10010, "the PC's fixed address does not reach the router; a DHCP server answered"},
-    {10011, "the PC's fixed address does not reach the router; a DHCP server answered"},
-    {10012, "the system did not allow the switch of the adapter to DHCP"},
-    {10020, "the PC's fixed address does not reach the router; no DHCP server answered"},
-    {10030, "the router refused the administrator password"},
-    {10040, "the router's state page says that its internet (WAN) link is down"},
-    {10050, "the user asked what to do about a forgotten password"},
-    {10090, "the router's state page did not answer"},
-    {11000, "an entry of the forms was refused"},
-    {11010, "a settings command was not answered, or the router did not come back after its restart"},
-    {12000, "the router's pages did not answer during the status check"},
-    {12010, "the router has no WAN gateway and does not answer pings"},
-    {12020, "the router says that its internet (WAN) link is down"},
-    {12030, "the router answers, but has no usable WAN gateway or the gateway does not answer pings"},
-    {12031, "the DNS server does not answer pings"},
-    {12032, "the browser's proxy cannot be reached"},
-    {12090, "the status check failed for the third time in this run"},
-}};
-
 const QString ReportPattern = QStringLiteral("orvane-report-*.txt");
-
-std::string CodeText(int code) {
-    std::string text = std::to_string(code);
-    for (const CodeMeaning& row : CodeMeanings) {
-        if (row.Code == code) {
-            return text + " (" + row.Meaning + ")";
-        }
-    }
-    return text;
-}
 
 std::string LanguageText(int languageId) {
     const LanguageRow* row = FindLanguage(languageId);
@@ -142,7 +105,7 @@ std::string RunReportText(const SessionState& session, const RunRecord& record, 
     AddLine(text, "Written", UtcText(writtenUtc));
     AddLine(text, "Version", ORVANE_VERSION);
     AddLine(text, "Language", LanguageText(session.LanguageId));
-    AddLine(text, "Error code", CodeText(session.ErrorCode));
+    AddLine(text, "Error code", ErrorCodeReportText(session.ErrorCode));
     AddLine(text, "Steps of the pages",
             "Install Device " + std::to_string(session.InstallDeviceStep) + ", Internet Setting " +
                 std::to_string(session.InternetSettingStep) + ", Network Status " +
@@ -178,10 +141,10 @@ std::string RunReportText(const SessionState& session, const RunRecord& record, 
     return text;
 }
 
-QString RunReportFileName(const QDateTime& writtenUtc, int code) {
+QString RunReportFileName(const QDateTime& writtenUtc, ErrorId code) {
     return QStringLiteral("orvane-report-%1-%2.txt")
         .arg(writtenUtc.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")))
-        .arg(code);
+        .arg(CodeNumber(code));
 }
 
 bool WriteRunReport(const QString& folder, const QString& fileName, std::string_view text, QString& problem) {

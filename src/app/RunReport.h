@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+enum class ErrorId : int;
 class RunRecord;
 struct SessionState;
 
@@ -20,7 +21,7 @@ inline constexpr int KeptReports = 10;
 std::string RunReportText(const SessionState& session, const RunRecord& record, const QDateTime& writtenUtc);
 
 // "orvane-report-<yyyyMMdd-HHmmss-zzz in UTC>-<code>.txt": the names sort by the time they were written.
-QString RunReportFileName(const QDateTime& writtenUtc, int code);
+QString RunReportFileName(const QDateTime& writtenUtc, ErrorId code);
 
 // Writes the text under the file name into `folder` (made when missing, with the folders above it
 // that are missing, each 0700), readable by this user alone (0600), then removes this user's oldest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ErrorCodes.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +48,7 @@ struct SessionState {
     bool IsNtFamily = true;
     bool IsVistaOrLater = false;
 
-    int ErrorCode = 0;
+    ErrorId ErrorCode = ErrorId::None;
     int WanType = WanTypeNone;
     std::string AdminPassword;
 

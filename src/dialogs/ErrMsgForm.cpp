@@ -1,10 +1,10 @@
 #include "dialogs/ErrMsgForm.h"
 
+#include "app/ErrorCodes.h"
 #include "app/RouterText.h"
 #include "app/RunLog.h"
 #include "app/RunRecord.h"
 #include "app/SessionState.h"
-#include "dialogs/ErrorCodeTable.h"
 #include "netprobe/SwitchToDhcp.h"
 #include "ui/ClickLabel.h"
 #include "ui/HandlerGuard.h"
@@ -20,8 +20,6 @@
 namespace {
 
 constexpr int PasswordBoxLength = 30;
-// The system did not allow the switch to DHCP that OK of the DHCP message asked for.
-constexpr int SwitchNotAllowedCode = 10012;
 
 // The password without the blanks and control characters (codes up to 0x20) at either end.
 QString TrimmedPassword(const QString& typed) {
@@ -38,8 +36,8 @@ QString TrimmedPassword(const QString& typed) {
 
 // The row of the code as the session stands: whether the wizard can switch the adapter decides the
 // message of 10010.
-const ErrorCodeRow* RowOf(int code) {
-    return FindErrorCodeRow(code, !Session().IsVistaOrLater);
+const ErrorCodeRow* RowOf(ErrorId code) {
+    return FindMessageRow(code, !Session().IsVistaOrLater);
 }
 
 // The switch to DHCP, logged with its outcome.
@@ -52,7 +50,8 @@ DhcpSwitchOutcome SwitchToDhcpAndLog() {
         step.Done("switched: " + result.Detail + "; the detection again");
         break;
     case DhcpSwitchOutcome::Denied:
-        step.Done("not allowed: " + result.Detail + "; error code " + std::to_string(SwitchNotAllowedCode));
+        step.Done("not allowed: " + result.Detail + "; error code " +
+                  std::to_string(CodeNumber(ErrorId::DhcpSwitchDenied)));
         break;
     case DhcpSwitchOutcome::Failed:
         step.Done("not switched: " + result.Detail + "; the detection again");
@@ -123,7 +122,7 @@ void TErrMsgForm::FormShow() {
     if (row == nullptr) {
         return; // a code without a row keeps the picture shown last
     }
-    LoadMessage(row->Picture);
+    LoadMessage(*row);
     if (row->PasswordControls) {
         // Nothing typed earlier is kept.
         InputEB->clear();
@@ -159,7 +158,7 @@ void TErrMsgForm::FollowSwitchToDhcp(DhcpSwitchOutcome outcome) {
     case DhcpSwitchOutcome::Denied: {
         // Asking again would only bring the same message back: the user is told what to do instead.
         SessionState& session = Session();
-        session.ErrorCode = SwitchNotAllowedCode;
+        session.ErrorCode = ErrorId::DhcpSwitchDenied;
         session.InstallDeviceErrorPending = true;
         Run(followUps_.ShowMessageDialog);
         break;
@@ -171,7 +170,7 @@ void TErrMsgForm::FollowSwitchToDhcp(DhcpSwitchOutcome outcome) {
     }
 }
 
-void TErrMsgForm::RunFollowUp(int code) {
+void TErrMsgForm::RunFollowUp(ErrorId code) {
     const ErrorCodeRow* row = RowOf(code);
     if (row == nullptr) {
         return;
@@ -216,12 +215,13 @@ void TErrMsgForm::Run(const std::function<void()>& handler) {
 
 void TErrMsgForm::RBMsgLblClick() {
     SessionState& session = Session();
-    if (session.ErrorCode != WrongPasswordCode) {
+    if (session.ErrorCode != ErrorId::WrongPassword) {
         return;
     }
-    session.ErrorCode = ForgottenPasswordCode;
+    session.ErrorCode = ErrorId::ForgottenPassword;
     RBMsgLbl->hide();
     InputEB->hide();
-    LoadMessage(u"ERRIDRESET");
+    const ErrorCodeRow* row = RowOf(ErrorId::ForgottenPassword);
+    LoadMessage(*row);
     OKBBtn->setFocus();
 }

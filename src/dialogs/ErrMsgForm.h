@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ErrorCodes.h"
 #include "dialogs/MessageFollowUps.h"
 #include "dialogs/WizardDialog.h"
 #include "netprobe/SwitchToDhcp.h"
@@ -11,7 +12,8 @@ class TClickLabel;
 // session's ErrorCode when the dialog shows. Its OK runs the follow-up of the code, usually the failed
 // step again; the close cross only closes. For a refused password it also takes the password; for the
 // DHCP message it switches the adapter to DHCP first, and when the system does not allow that, shows
-// the message saying so (10012) instead of running the detection again.
+// the message saying so instead of running the detection again. The pictures and follow-ups are the
+// rows of the catalogue of error codes (app/ErrorCodes.h).
 class TErrMsgForm : public TWizardDialog {
     Q_OBJECT
 public:
@@ -33,7 +35,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void RunFollowUp(int code);
+    void RunFollowUp(ErrorId code);
     // After the switch to DHCP of OK: the detection again, or the message that the system did not
     // allow the switch.
     void FollowSwitchToDhcp(DhcpSwitchOutcome outcome);

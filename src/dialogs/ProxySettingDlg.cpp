@@ -1,5 +1,6 @@
 #include "dialogs/ProxySettingDlg.h"
 
+#include "app/ErrorCodes.h"
 #include "app/RouterText.h"
 #include "app/SessionState.h"
 #include "ui/HandlerGuard.h"
@@ -53,7 +54,8 @@ void TProxySettingDlg::showEvent(QShowEvent* event) {
 
 void TProxySettingDlg::FormShow() {
     if (!messageLoaded_) {
-        LoadMessage(u"ERRNSPROXY");
+        // The message of the unreachable proxy, from the catalogue of error codes.
+        LoadMessage(*FindErrorCodeRow(ErrorId::ProxyUnreachable));
         messageLoaded_ = true;
     }
     OKBBtn->setFocus();

@@ -75,8 +75,14 @@ void TWizardDialog::CreateControls() {
             Guarded([this](Qt::MouseButton) { CaptionIBMouseUp(); }));
 }
 
-void TWizardDialog::LoadMessage(QStringView picture) {
-    LoadPicture(MsgIB, picture);
+void TWizardDialog::LoadMessage(const ErrorCodeRow& row) {
+    const auto text = [](std::string_view name) {
+        return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    };
+    LoadPicture(MsgIB, text(row.Picture));
+    // The words of the message for a screen reader, under the row's name for them.
+    const SpokenPicture words = SpokenPictureText(text(row.SpokenText));
+    MsgIB->SetSpokenText(words.Name, words.Description);
     // A screen reader names the dialog by its message when it appears.
     setAccessibleName(MsgIB->accessibleName());
     setAccessibleDescription(MsgIB->accessibleDescription());

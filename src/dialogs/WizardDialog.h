@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ErrorCodes.h"
+
 #include <QDialog>
 #include <QStringView>
 
@@ -25,8 +27,8 @@ public:
     int DragX = 0;
     int DragY = 0;
 
-    // Loads the message picture and names the dialog by its words.
-    void LoadMessage(QStringView picture);
+    // Loads the message picture of the error code's row and names the dialog by the row's words.
+    void LoadMessage(const ErrorCodeRow& row);
 
     void CaptionXIBClick();
     void CaptionIBMouseDown(QPoint cursor);

@@ -3,9 +3,9 @@
 #include "router/RouterCommandText.h"
 
 // The commands that write the user's choices into the router and restart it, sent to the session's
-// RouterUrl as "admin" with its AdminPassword. A failed send has set InternetSettingErrorPending and
-// ErrorCode 11010. A command that cannot be built (an unknown connection type, a value too long to
-// send whole) is not sent: the result is false and no code is set.
+// RouterUrl as "admin" with its AdminPassword. True when the router took the command (answered 200). A
+// command that cannot be built (an unknown connection type, a value too long to send whole) is not
+// sent: the result is false as well.
 
 bool SendWanSettings(const WanSettingsForm& form);
 bool SendWirelessSettings(const WirelessSettingsForm& form);

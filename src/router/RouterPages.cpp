@@ -128,27 +128,12 @@ void NoteStatePageMarkers(std::string_view page) {
     CurrentRunRecord().SetPageMarkers("state page " + std::string(StatePage), std::move(markers));
 }
 
-bool Fail(bool& pageErrorPending, int code) {
-    pageErrorPending = true;
-    Session().ErrorCode = code;
-    return false;
-}
-
-// The codes of a state read: no answer, and an answer that says the internet side is down.
-struct StateCodes {
-    int Silent;
-    int Down;
-};
-
-// The outcome of a state read on the page (nothing: no answer), with the page's flag and codes.
-bool CheckWanState(const std::optional<std::string>& page, bool& pageErrorPending, StateCodes codes) {
+// The state page's answer (nothing: no answer) as a state read.
+StateRead StateOf(const std::optional<std::string>& page) {
     if (!page) {
-        return Fail(pageErrorPending, codes.Silent);
+        return StateRead::Silent;
     }
-    if (HoldsWanDownMarker(*page)) {
-        return Fail(pageErrorPending, codes.Down);
-    }
-    return true;
+    return HoldsWanDownMarker(*page) ? StateRead::WanDown : StateRead::Up;
 }
 
 } // namespace
@@ -180,10 +165,7 @@ bool RunRouterRequest(RequestGroup group, std::string_view url, std::string_view
 }
 
 bool ProbeLogin(std::string_view url, std::string_view password) {
-    if (!RunRouterRequest(RequestGroup::Detection, url, password, ProbeLoginWaitMs)) {
-        return Fail(Session().InstallDeviceErrorPending, 10030);
-    }
-    return true;
+    return RunRouterRequest(RequestGroup::Detection, url, password, ProbeLoginWaitMs);
 }
 
 std::optional<std::string> ReadStatePage(RequestGroup group, std::string_view url, std::string_view password,
@@ -196,25 +178,23 @@ std::optional<std::string> ReadStatePage(RequestGroup group, std::string_view ur
     return page;
 }
 
-bool ReadRouterState(std::string_view url, std::string_view password) {
-    return CheckWanState(ReadStatePage(RequestGroup::Detection, url, password, RouterStateWaitMs),
-                         Session().InstallDeviceErrorPending, {10090, 10040});
+StateRead ReadRouterState(std::string_view url, std::string_view password) {
+    return StateOf(ReadStatePage(RequestGroup::Detection, url, password, RouterStateWaitMs));
 }
 
-bool ReadWanState(std::string_view url, std::string_view password) {
-    return CheckWanState(ReadStatePage(RequestGroup::NetworkStatus, url, password, WanStateWaitMs),
-                         Session().NetworkStatusErrorPending, {12000, 12020});
+StateRead ReadWanState(std::string_view url, std::string_view password) {
+    return StateOf(ReadStatePage(RequestGroup::NetworkStatus, url, password, WanStateWaitMs));
 }
 
-bool ReadWanAddresses(std::string_view url, std::string_view password, std::string& gateway, std::string& dns,
-                      std::string& address) {
+WanAddressRead ReadWanAddresses(std::string_view url, std::string_view password, std::string& gateway,
+                                std::string& dns, std::string& address) {
     gateway.clear();
     dns.clear();
     address.clear();
     std::string answer;
     if (!RunRouterRequest(RequestGroup::NetworkStatus, PageUrl(url, NetworkPage), password, PageReadWaitMs,
                           &answer)) {
-        return Fail(Session().NetworkStatusErrorPending, 12000);
+        return WanAddressRead::Silent;
     }
     WanAddresses addresses = ParseWanAddresses(answer);
     CurrentRunRecord().SetPageMarkers("network page " + std::string(NetworkPage),
@@ -223,14 +203,14 @@ bool ReadWanAddresses(std::string_view url, std::string_view password, std::stri
     gateway = std::move(addresses.Gateway);
     dns = std::move(addresses.Dns);
     address = std::move(addresses.Address);
-    return addresses.Valid;
+    return addresses.Valid ? WanAddressRead::Valid : WanAddressRead::NotValid;
 }
 
-bool ReadSupportedChannels(std::vector<std::string>& channels) {
+ChannelRead ReadSupportedChannels(std::vector<std::string>& channels) {
     channels.clear();
     std::string answer;
     if (!ReadRouterPage(PageUrl(Session().RouterUrl, SystemInfoPage), Session().AdminPassword, answer)) {
-        return false;
+        return ChannelRead::Silent;
     }
     channels = ParseChannelList(answer);
     std::string offered;
@@ -241,21 +221,15 @@ bool ReadSupportedChannels(std::vector<std::string>& channels) {
     RunStep::Note(RouterLog(), "the channels on the system information page", offered);
     CurrentRunRecord().SetPageMarkers("system information page " + std::string(SystemInfoPage),
                                       std::move(offered));
-    return !channels.empty();
+    return channels.empty() ? ChannelRead::NoneOffered : ChannelRead::Offered;
 }
 
 bool SendRouterCommand(std::string_view url, std::string_view password, std::uint32_t waitMs) {
-    if (!RunRouterRequest(RequestGroup::Settings, url, password, waitMs)) {
-        return Fail(Session().InternetSettingErrorPending, 11010);
-    }
-    return true;
+    return RunRouterRequest(RequestGroup::Settings, url, password, waitMs);
 }
 
 bool ReadRouterPage(std::string_view url, std::string_view password, std::string& text) {
-    if (!RunRouterRequest(RequestGroup::Settings, url, password, PageReadWaitMs, &text)) {
-        return Fail(Session().InternetSettingErrorPending, 11010);
-    }
-    return true;
+    return RunRouterRequest(RequestGroup::Settings, url, password, PageReadWaitMs, &text);
 }
 
 void StopAllRouterRequests() {

@@ -21,7 +21,7 @@ constexpr std::uint32_t BarPauseMs = 100;
 constexpr std::uint32_t BetweenCommandsMs = 1500;
 // Echo requests until the restarted router answers.
 constexpr int RouterBackAttempts = 10;
-constexpr int ApplyFailedCode = 11010;
+constexpr ErrorId ApplyFailedCode = ErrorId::SettingsNotTaken;
 
 } // namespace
 
@@ -105,6 +105,6 @@ void TMainForm::ApplySettings() {
     session.InternetSettingErrorPending = true;
     session.ErrorCode = ApplyFailedCode;
     RunStep::Note(ApplyLog(), "sending the settings",
-                  "failed with error code " + std::to_string(ApplyFailedCode));
+                  "failed with error code " + std::to_string(CodeNumber(ApplyFailedCode)));
     ShowMessageDialog();
 }

@@ -4,24 +4,15 @@
 #include "app/SessionState.h"
 #include "hostsettings/MyRas.h"
 #include "platform/RunCancellation.h"
-#include "router/RouterPageParsing.h"
-#include "router/RouterPages.h"
+#include "steps/ConnectionTypeStep.h"
+#include "steps/live/LiveStepPorts.h"
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
 #include "wizard/MainForm.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
-#include <cstdint>
-#include <optional>
 #include <string>
-
-namespace {
-
-// The router needs this long to answer its state page; a later answer is not waited for.
-constexpr std::uint32_t DetectionWaitMs = 1500;
-
-} // namespace
 
 void TMainForm::ShowWanTypeStep(bool forward) {
     if (forward) {
@@ -39,36 +30,11 @@ void TMainForm::ShowWanTypeStep(bool forward) {
 }
 
 void TMainForm::DetectWanType() {
-    SessionState& session = Session();
-    // PPPoE unless the router says otherwise in time; no answer is not an error here.
-    session.WanType = WanTypePppoe;
-    std::optional<std::string> page = ReadStatePage(RequestGroup::ConnectionType, session.RouterUrl,
-                                                    session.AdminPassword, DetectionWaitMs);
-    if (!page || RunCancelled()) {
-        return;
-    }
-    ResponseBuffer = std::move(*page);
-    switch (FindStateMarker(ResponseBuffer)) {
-    case StateMarker::Unrecognised: {
-        // The router cannot tell: a VPN profile of the PC's suggests the provider's kind.
-        CMyRas& phonebook = Phonebook();
-        if (phonebook.LoadEntryNames()) {
-            if (phonebook.HasVpnEntry(WanTypeL2tp)) {
-                session.WanType = WanTypeL2tp;
-            } else if (phonebook.HasVpnEntry(WanTypePptp)) {
-                session.WanType = WanTypePptp;
-            }
-        }
-        break;
-    }
-    case StateMarker::Pppoe:
-        session.WanType = WanTypePppoe;
-        break;
-    case StateMarker::DynamicIp:
-        session.WanType = WanTypeDynamicIp;
-        break;
-    case StateMarker::None:
-        break;
+    LiveStepPorts ports;
+    ConnectionTypeStep step(ports.Wait, ports.Router, ports.Host, Session());
+    step.Run();
+    if (step.Page()) {
+        ResponseBuffer = *step.Page();
     }
 }
 

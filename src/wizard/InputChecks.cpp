@@ -30,7 +30,6 @@ struct FormChecks {
     std::vector<FieldCheck> Fields;
 };
 
-constexpr int ValidationErrorCode = 11000;
 constexpr int SsidMarkRow = 55;
 constexpr int KeyMarkRow = 215;
 constexpr int MaxSsidLength = 32;
@@ -100,7 +99,7 @@ bool Outcome(bool failed) {
     }
     SessionState& session = Session();
     session.InternetSettingErrorPending = true;
-    session.ErrorCode = ValidationErrorCode;
+    session.ErrorCode = ErrorId::EntryRefused;
     return false;
 }
 

@@ -27,12 +27,12 @@ constexpr std::uint32_t BeforeTheFirstReadMs = 1000;
 // A check that fails this often in one run sends the user to support.
 constexpr int RetriesBeforeSupport = 3;
 
-constexpr int RouterSilentCode = 12000;
-constexpr int RouterUnreachableCode = 12010;
-constexpr int WanSettingsCode = 12030;
-constexpr int DnsServerCode = 12031;
-constexpr int ProxyCode = 0x2F00;
-constexpr int SupportCode = 12090;
+constexpr ErrorId RouterSilentCode = ErrorId::StatusRouterSilent;
+constexpr ErrorId RouterUnreachableCode = ErrorId::RouterUnreachable;
+constexpr ErrorId WanSettingsCode = ErrorId::WanSettings;
+constexpr ErrorId DnsServerCode = ErrorId::DnsServer;
+constexpr ErrorId ProxyCode = ErrorId::ProxyUnreachable;
+constexpr ErrorId SupportCode = ErrorId::Support;
 
 // What the proxy address begins with, before the proxy's host and port.
 constexpr std::string_view ProxyScheme = "http://";
@@ -61,12 +61,16 @@ bool LoggedProxyRead(const std::string& pageHost, std::string& proxyAddress) {
     return found;
 }
 
-std::string WanStateText(bool up, int code) {
-    if (up) {
-        return "up";
+std::string WanStateText(StateRead state) {
+    switch (state) {
+    case StateRead::Up:
+        break;
+    case StateRead::Silent:
+        return "no answer, error code " + std::to_string(CodeNumber(RouterSilentCode));
+    case StateRead::WanDown:
+        return "the link is down, error code " + std::to_string(CodeNumber(ErrorId::StatusWanDown));
     }
-    return (code == RouterSilentCode ? "no answer, error code " : "the link is down, error code ") +
-           std::to_string(code);
+    return "up";
 }
 
 // Where the passed check found the router, for the closing page's note, with its line in the log.
@@ -100,7 +104,7 @@ void TMainForm::RunNetworkStatusCheck() {
     // The running result, and the link that failed, shown as a cross on the diagram.
     bool ok = true;
     TPictureControl* cross = nullptr;
-    const auto fail = [&session, &ok, &cross](int code, TPictureControl* link) {
+    const auto fail = [&session, &ok, &cross](ErrorId code, TPictureControl* link) {
         session.NetworkStatusErrorPending = true;
         session.ErrorCode = code;
         ok = false;
@@ -121,12 +125,13 @@ void TMainForm::RunNetworkStatusCheck() {
     }
 
     RunStep wanStateStep(StatusLog(), "the router's WAN state");
-    const bool wanUp = ReadWanState(session.RouterUrl, session.AdminPassword);
-    wanStateStep.Done(WanStateText(wanUp, session.ErrorCode));
-    if (!wanUp) {
-        ok = false;
-        // The read has set the code: no answer is the LAN side, a link that is down the WAN side.
-        cross = session.ErrorCode == RouterSilentCode ? NetworkStatusLANErrIB : NetworkStatusWANErrIB;
+    const StateRead wanState = ReadWanState(session.RouterUrl, session.AdminPassword);
+    wanStateStep.Done(WanStateText(wanState));
+    if (wanState == StateRead::Silent) {
+        // No answer is the LAN side, a link that is down the WAN side.
+        fail(RouterSilentCode, NetworkStatusLANErrIB);
+    } else if (wanState == StateRead::WanDown) {
+        fail(ErrorId::StatusWanDown, NetworkStatusWANErrIB);
     } else {
         // Wakes the router's way out; whether the probe host answers changes nothing.
         LoggedPing("the internet probe address", Settings().InternetProbeAddress);
@@ -135,7 +140,7 @@ void TMainForm::RunNetworkStatusCheck() {
             RunStep readStep(StatusLog(), "the router's WAN addresses, read " + std::to_string(read + 1) +
                                               " of " + std::to_string(WanAddressReads));
             ok = ReadWanAddresses(session.RouterUrl, session.AdminPassword, session.WanGateway,
-                                  session.WanDns, session.WanAddress);
+                                  session.WanDns, session.WanAddress) == WanAddressRead::Valid;
             const bool usable = IsUsableGateway(session.WanGateway);
             readStep.Done("gateway \"" + PrintableText(session.WanGateway) + "\", DNS server \"" +
                           PrintableText(session.WanDns) + "\"" + (usable ? "" : ": no usable gateway"));
@@ -177,15 +182,17 @@ void TMainForm::RunNetworkStatusCheck() {
         cross->show();
     }
     session.NetworkStatusRetryCount += 1;
-    const int cause = session.ErrorCode;
+    const ErrorId cause = session.ErrorCode;
     if (session.NetworkStatusRetryCount >= RetriesBeforeSupport) {
         session.ErrorCode = SupportCode;
     }
     RunStep::Note(StatusLog(), "the network status check",
-                  "failed with error code " + std::to_string(cause) + " and the " +
+                  "failed with error code " + std::to_string(CodeNumber(cause)) + " and the " +
                       (cross == NetworkStatusLANErrIB ? "LAN" : "WAN") + " cross, failure " +
                       std::to_string(session.NetworkStatusRetryCount) + " of the run" +
-                      (session.ErrorCode != cause ? "; shown as " + std::to_string(session.ErrorCode) : ""));
+                      (session.ErrorCode != cause
+                           ? "; shown as " + std::to_string(CodeNumber(session.ErrorCode))
+                           : ""));
     if (session.ErrorCode == ProxyCode) {
         ShowProxyDialog();
     } else {

@@ -94,11 +94,17 @@ void TMainForm::FillChannelList() {
         return;
     }
     std::vector<std::string> channels;
-    const bool read = ReadSupportedChannels(channels);
+    const ChannelRead read = ReadSupportedChannels(channels);
     if (RunCancelled()) {
         return; // the window was closed during the read: the list stays empty
     }
-    if (read && !channels.empty()) {
+    if (read == ChannelRead::Silent) {
+        // The router did not answer: Next stays disabled until the step is entered again.
+        SessionState& session = Session();
+        session.InternetSettingErrorPending = true;
+        session.ErrorCode = ErrorId::SettingsNotTaken;
+    }
+    if (read == ChannelRead::Offered) {
         for (const std::string& channel : channels) {
             WLANCHCB->addItem(FromRouterText(channel));
         }

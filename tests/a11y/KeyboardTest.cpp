@@ -5,7 +5,6 @@
 // Enter presses the focused one, Escape still does not close them.
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
-#include "dialogs/ErrorCodeTable.h"
 #include "support/WindowDriver.h"
 #include "ui/ClickLabel.h"
 #include "ui/PictureControl.h"
@@ -182,7 +181,7 @@ TEST_F(Keyboard, TheFocusMarkShowsOnTheFocusedButtonOnly) {
 class KeyboardInMessages : public Keyboard {
 protected:
     TErrMsgForm& Dialog() { return *windows_.ErrMsgForm; }
-    void ShowMessage(int code) {
+    void ShowMessage(ErrorId code) {
         Session().ErrorCode = code;
         Dialog().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
@@ -192,7 +191,7 @@ protected:
 };
 
 TEST_F(KeyboardInMessages, TabGoesRoundTheMessageAndEnterFollowsTheLink) {
-    ShowMessage(WrongPasswordCode);
+    ShowMessage(ErrorId::WrongPassword);
     TErrMsgForm& dialog = Dialog();
     ASSERT_EQ(QApplication::focusWidget(), dialog.InputEB);
     EXPECT_EQ(TabRound(dialog), (QSet<QString>{QStringLiteral("InputEB"), QStringLiteral("RBMsgLbl"),
@@ -202,13 +201,13 @@ TEST_F(KeyboardInMessages, TabGoesRoundTheMessageAndEnterFollowsTheLink) {
 
     ASSERT_TRUE(TabTo(dialog, SpokenName(dialog.RBMsgLbl)));
     Type(dialog, Qt::Key_Return);
-    EXPECT_EQ(Session().ErrorCode, ForgottenPasswordCode);
+    EXPECT_EQ(Session().ErrorCode, ErrorId::ForgottenPassword);
     EXPECT_TRUE(Shows(dialog.MsgIB, QStringLiteral("ERRIDRESET")));
     EXPECT_EQ(QApplication::focusWidget(), dialog.OKBBtn) << "the focus stayed on the hidden link";
 }
 
 TEST_F(KeyboardInMessages, EnterOnTheCloseCrossClosesWithoutTheFollowUp) {
-    ShowMessage(12090); // a message whose OK runs nothing
+    ShowMessage(ErrorId::Support); // a message whose OK runs nothing
     TErrMsgForm& dialog = Dialog();
     ASSERT_EQ(QApplication::focusWidget(), dialog.OKBBtn);
     Type(dialog, Qt::Key_Escape);

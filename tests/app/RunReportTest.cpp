@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"WrongPasswordInFrench",
                     [](SessionState& s, RunRecord&) {
                         s.LanguageId = 2;
-                        s.ErrorCode = 10030;
+                        s.ErrorCode = ErrorId::WrongPassword;
                         s.InstallDeviceStep = 4;
                     },
                     {"Language: French (-FR)",
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"NetworkManager: not reachable on the system bus (the user switches the adapter to DHCP)"}},
         ContentCase{"UnreachableProxy",
                     [](SessionState& s, RunRecord& r) {
-                        s.ErrorCode = 0x2F00;
+                        s.ErrorCode = ErrorId::ProxyUnreachable;
                         s.ProxyAddress = "http://10.0.0.1:3999";
                         r.Proxy = "10.0.0.1:3999";
                     },
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"NoProxy", [](SessionState&, RunRecord& r) { r.Proxy = ""; }, {"Proxy: none"}},
         ContentCase{"WanSide",
                     [](SessionState& s, RunRecord& r) {
-                        s.ErrorCode = 12020;
+                        s.ErrorCode = ErrorId::StatusWanDown;
                         s.WanType = WanTypePppoe;
                         s.WanGateway = "0.0.0.0";
                         s.WanDns = "10.0.0.53";
@@ -144,15 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "  network page /brevant.htm?rc=&rf=0020: Gateway=0.0.0.0"}},
         ContentCase{"RouterValuesCannotForgeLines",
                     [](SessionState& s, RunRecord& r) {
-                        s.ErrorCode = 12030;
+                        s.ErrorCode = ErrorId::WanSettings;
                         s.WanGateway = "1.2.3.4\nError code: 0";
                         s.WanDns = std::string("\xff\x00", 2);
                         r.AdapterName = "eth\r0";
                     },
                     {"Router's WAN gateway: 1.2.3.4\\x0aError code: 0", "Router's DNS server: \\xff\\x00",
                      "Adapter: eth\\x0d0"}},
-        ContentCase{
-            "UnknownCode", [](SessionState& s, RunRecord&) { s.ErrorCode = 4711; }, {"Error code: 4711"}},
+        ContentCase{"UnknownCode",
+                    [](SessionState& s, RunRecord&) { s.ErrorCode = static_cast<ErrorId>(4711); },
+                    {"Error code: 4711"}},
         ContentCase{
             "Steps",
             [](SessionState&, RunRecord& r) {
@@ -177,10 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ContentCase>& row) { return std::string(row.param.name); });
 
 TEST(ReportFile, IsNamedByItsTimeInUtcAndItsCode) {
-    EXPECT_EQ(RunReportFileName(Written, 10030),
+    EXPECT_EQ(RunReportFileName(Written, ErrorId::WrongPassword),
               QStringLiteral("orvane-report-20240502-080910-011-10030.txt"));
     // A time of another zone is written in UTC.
-    EXPECT_EQ(RunReportFileName(Written.toOffsetFromUtc(7200), 0x2F00),
+    EXPECT_EQ(RunReportFileName(Written.toOffsetFromUtc(7200), ErrorId::ProxyUnreachable),
               QStringLiteral("orvane-report-20240502-080910-011-12032.txt"));
 }
 
@@ -201,7 +202,7 @@ TEST(ReportFolder, KeepsTheTenNewestReportsAndNothingElseIsTouched) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
 
-    const QString name = RunReportFileName(QDateTime::currentDateTimeUtc(), 12020);
+    const QString name = RunReportFileName(QDateTime::currentDateTimeUtc(), ErrorId::StatusWanDown);
     QString problem;
     ASSERT_TRUE(WriteRunReport(folder.path(), name, "the report\n", problem)) << problem.toStdString();
 
@@ -317,7 +318,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(base_.isValid()); }
     void TearDown() override {
         Settings() = ProgramSettings();
-        Session().ErrorCode = 0;
+        Session().ErrorCode = ErrorId::None;
     }
     QTemporaryDir base_;
 };
@@ -325,7 +326,7 @@ protected:
 TEST_F(FailureReport, WithoutAFolderNothingIsWrittenAndNothingSaid) {
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(base_.path()));
-    Session().ErrorCode = 10030;
+    Session().ErrorCode = ErrorId::WrongPassword;
     const MessageCapture capture;
     ReportFailure();
     QDir::setCurrent(previous);
@@ -335,7 +336,7 @@ TEST_F(FailureReport, WithoutAFolderNothingIsWrittenAndNothingSaid) {
 
 TEST_F(FailureReport, WritesTheReportOfTheSessionsCode) {
     Settings().ReportFolder = ToSystemText(base_.filePath(QStringLiteral("reports")));
-    Session().ErrorCode = 12020;
+    Session().ErrorCode = ErrorId::StatusWanDown;
     ReportFailure();
     const QStringList files = FilesIn(base_.filePath(QStringLiteral("reports")));
     ASSERT_EQ(files.size(), 1);
@@ -355,9 +356,9 @@ TEST_F(FailureReport, AFolderThatCannotBeWrittenIsToldOnceAndTheRunGoesOn) {
     file.close();
     Settings().ReportFolder = ToSystemText(inTheWay);
     const MessageCapture capture;
-    Session().ErrorCode = 10030;
+    Session().ErrorCode = ErrorId::WrongPassword;
     ReportFailure();
-    Session().ErrorCode = 10030;
+    Session().ErrorCode = ErrorId::WrongPassword;
     ReportFailure();
 
     const auto messages = capture.Messages();

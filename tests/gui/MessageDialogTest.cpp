@@ -35,7 +35,7 @@ protected:
 
     TErrMsgForm& Dialog() { return *windows_.ErrMsgForm; }
 
-    void ShowMessage(int code) {
+    void ShowMessage(ErrorId code) {
         Session().ErrorCode = code;
         Dialog().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
@@ -57,9 +57,9 @@ protected:
 };
 
 TEST_F(MessageDialog, ACodeWithoutARowKeepsThePictureAndOkOnlyCloses) {
-    ShowMessage(12090);
+    ShowMessage(ErrorId::Support);
     Click(Dialog().OKBBtn);
-    for (const int code : {11000, 12032, 0}) {
+    for (const ErrorId code : {ErrorId::EntryRefused, ErrorId::ProxyUnreachable, ErrorId::None}) {
         SCOPED_TRACE(code);
         ShowMessage(code);
         EXPECT_TRUE(Shows(Dialog().MsgIB, QStringLiteral("ERRNSSUPPORT")));
@@ -71,10 +71,10 @@ TEST_F(MessageDialog, ACodeWithoutARowKeepsThePictureAndOkOnlyCloses) {
 }
 
 TEST_F(MessageDialog, TheLinkReplacesThePasswordMessageAndOkThenOnlyCloses) {
-    ShowMessage(10030);
+    ShowMessage(ErrorId::WrongPassword);
     QTest::keyClicks(Dialog().InputEB, QStringLiteral("typed"));
     Click(Dialog().RBMsgLbl);
-    EXPECT_EQ(Session().ErrorCode, 10050);
+    EXPECT_EQ(Session().ErrorCode, ErrorId::ForgottenPassword);
     EXPECT_TRUE(Shows(Dialog().MsgIB, QStringLiteral("ERRIDRESET")));
     EXPECT_FALSE(Dialog().InputEB->isVisible());
     EXPECT_FALSE(Dialog().RBMsgLbl->isVisible());
@@ -87,9 +87,9 @@ TEST_F(MessageDialog, TheLinkReplacesThePasswordMessageAndOkThenOnlyCloses) {
     EXPECT_EQ(Session().AdminPassword, "before");
 
     // Under any other message the link does nothing.
-    ShowMessage(10000);
+    ShowMessage(ErrorId::NoAddress);
     Dialog().RBMsgLblClick();
-    EXPECT_EQ(Session().ErrorCode, 10000);
+    EXPECT_EQ(Session().ErrorCode, ErrorId::NoAddress);
     EXPECT_TRUE(Shows(Dialog().MsgIB, QStringLiteral("ERRIDLAN")));
 }
 

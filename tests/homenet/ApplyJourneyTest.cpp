@@ -88,7 +88,7 @@ protected:
         TMainForm& form = Form();
         EXPECT_EQ(FrontPage(form), form.InternetSettingPL);
         EXPECT_EQ(Session().InternetSettingStep, 6);
-        EXPECT_EQ(Session().ErrorCode, 11010);
+        EXPECT_EQ(Session().ErrorCode, ErrorId::SettingsNotTaken);
         EXPECT_TRUE(MessageShown("ERRIDLAN"));
         EXPECT_TRUE(Shows(form.InternetSettingP4Desc2IB, QStringLiteral("ISP4MSG2")));
         EXPECT_EQ(BarWidth(form.InternetSettingPercentSB), 330);

@@ -127,7 +127,7 @@ struct FailureCase {
     // The router's scenario lines, or an empty list.
     QStringList scenario;
     bool removePcAddress;
-    int errorCode;
+    ErrorId errorCode;
     const char* picture;
     int barWidth;
     // The paths the router was asked for.
@@ -158,18 +158,18 @@ TEST_P(DetectionFailure, ShowsItsMessageWithTheBarWhereTheDetectionStopped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, DetectionFailure,
-    testing::Values(FailureCase{"NoAddress", {}, true, 10000, "ERRIDLAN", AfterAddress, {}},
+    testing::Values(FailureCase{"NoAddress", {}, true, ErrorId::NoAddress, "ERRIDLAN", AfterAddress, {}},
                     FailureCase{"NoAnswerToTheQuery",
                                 {QStringLiteral("fault udp-silent")},
                                 false,
-                                10000,
+                                ErrorId::NoAddress,
                                 "ERRIDLAN",
                                 AfterDiscovery,
                                 {}},
                     FailureCase{"WrongPassword",
                                 {QStringLiteral("password secret")},
                                 false,
-                                10030,
+                                ErrorId::WrongPassword,
                                 "ERRIDPWD",
                                 AfterReachability,
                                 {QStringLiteral("/")}},
@@ -177,21 +177,21 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"WrongPasswordOnARouterWithoutAClock",
                                 {QStringLiteral("password secret"), QStringLiteral("unset-clock")},
                                 false,
-                                10030,
+                                ErrorId::WrongPassword,
                                 "ERRIDPWD",
                                 AfterReachability,
                                 {QStringLiteral("/")}},
                     FailureCase{"InternetSideDown",
                                 {QStringLiteral("wan-mode down")},
                                 false,
-                                10040,
+                                ErrorId::DetectionWanDown,
                                 "ERRIDWAN",
                                 Full,
                                 {QStringLiteral("/"), QStringLiteral("/brevant.htm")}},
                     FailureCase{"StatePageNeverAnswers",
                                 {QStringLiteral("fault hang@/brevant.htm")},
                                 false,
-                                10090,
+                                ErrorId::DetectionRouterSilent,
                                 "ERRIDLAN",
                                 Full,
                                 {QStringLiteral("/"), QStringLiteral("/brevant.htm")}}),
@@ -235,7 +235,7 @@ TEST_F(Detection, FixedAddressBehindAnotherGatewayWithADhcpServerOffersTheSwitch
     ASSERT_NO_FATAL_FAILURE(ManagePcWithFixedProfile());
     ASSERT_TRUE(net.SetDefaultRoute(Namespace::Pc, net.PcInterface(), QStringLiteral("192.168.0.254")));
     RunDetection();
-    EXPECT_EQ(Session().ErrorCode, 10010);
+    EXPECT_EQ(Session().ErrorCode, ErrorId::DhcpServerFound);
     EXPECT_TRUE(MessageShown("ERRIDDHCP"));
     ExpectFailedOnStepFour(AfterReachability);
     EXPECT_EQ(Session().AdapterName, net.PcInterface().toStdString());
@@ -299,7 +299,7 @@ TEST_P(DetectionWithoutSwitch, TheMessageAsksTheUserToSwitchTheAdapterAndOkOnlyC
     ASSERT_TRUE(windows_.MainForm->ShowWizard());
     ASSERT_TRUE(net.SetDefaultRoute(Namespace::Pc, net.PcInterface(), QStringLiteral("192.168.0.254")));
     RunDetection();
-    EXPECT_EQ(Session().ErrorCode, 10010);
+    EXPECT_EQ(Session().ErrorCode, ErrorId::DhcpServerFound);
     EXPECT_TRUE(MessageShown("ERRIDDHCPMANUAL"));
     EXPECT_TRUE(MessageBox::TakeRecorded().empty()) << "a system message box came";
     ExpectFailedOnStepFour(AfterReachability);
@@ -309,7 +309,7 @@ TEST_P(DetectionWithoutSwitch, TheMessageAsksTheUserToSwitchTheAdapterAndOkOnlyC
     Click(windows_.ErrMsgForm->OKBBtn);
     EXPECT_TRUE(NoMessageShown());
     EXPECT_TRUE(Form().isEnabled());
-    EXPECT_EQ(Session().ErrorCode, 10010);
+    EXPECT_EQ(Session().ErrorCode, ErrorId::DhcpServerFound);
     ExpectFailedOnStepFour(AfterReachability);
     EXPECT_EQ(RouterDatagrams().size(), datagrams) << "OK ran the detection again";
 }
@@ -322,7 +322,7 @@ TEST_F(Detection, FixedAddressBehindAnotherGatewayWithoutADhcpServerCannotReachT
     ASSERT_TRUE(net.StopDhcpServer());
     ASSERT_TRUE(net.SetDefaultRoute(Namespace::Pc, net.PcInterface(), QStringLiteral("192.168.0.254")));
     RunDetection();
-    EXPECT_EQ(Session().ErrorCode, 10020);
+    EXPECT_EQ(Session().ErrorCode, ErrorId::NoDhcpServer);
     EXPECT_TRUE(MessageShown("ERRIDLOGIN"));
     ExpectFailedOnStepFour(AfterReachability);
     EXPECT_TRUE(RequestedPaths().isEmpty());

@@ -82,7 +82,7 @@ TEST_F(LanHostJourney, AnAnswerFromOutsideTheSubnetAloneFindsNoRouter) {
     ASSERT_TRUE(net.StartLanHost(QStringLiteral("192.168.1.50/24")));
     ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("fault udp-silent")}));
     RunDetection();
-    EXPECT_EQ(Session().ErrorCode, 10000);
+    EXPECT_EQ(Session().ErrorCode, ErrorId::NoAddress);
     EXPECT_TRUE(MessageShown("ERRIDLAN"));
     EXPECT_TRUE(LanHostAnsweredTheQuery());
     EXPECT_TRUE(LanHostRequests().empty());

@@ -38,7 +38,7 @@ protected:
     // After a refused Next: the step stays, all three buttons stay enabled, no message is shown.
     void ExpectRefused(int step) {
         EXPECT_EQ(Session().InternetSettingStep, step);
-        EXPECT_EQ(Session().ErrorCode, 11000);
+        EXPECT_EQ(Session().ErrorCode, ErrorId::EntryRefused);
         EXPECT_TRUE(Session().InternetSettingErrorPending);
         EXPECT_TRUE(Form().InternetSettingNextBtnIB->isEnabled());
         EXPECT_TRUE(Form().InternetSettingBackBtnIB->isEnabled());
@@ -324,7 +324,7 @@ TEST_F(WirelessChecks, RulesPerSecurityChoice) {
             BackToWirelessStep();
         } else {
             EXPECT_EQ(Session().InternetSettingStep, 4);
-            EXPECT_EQ(Session().ErrorCode, 11000);
+            EXPECT_EQ(Session().ErrorCode, ErrorId::EntryRefused);
         }
     }
 }

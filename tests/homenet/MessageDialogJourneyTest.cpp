@@ -30,7 +30,7 @@ using testsupport::Shows;
 enum class Next { Nothing, Detection, StatusCheck, ConnectionType };
 
 struct MessageRow {
-    int code;
+    ErrorId code;
     const char* picture;
     bool passwordControls;
     Next next;
@@ -68,7 +68,7 @@ protected:
 
     TErrMsgForm& Dialog() { return *windows_.ErrMsgForm; }
 
-    void ShowMessage(int code) {
+    void ShowMessage(ErrorId code) {
         Session().ErrorCode = code;
         Dialog().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog()));
@@ -123,7 +123,7 @@ TEST_P(MessageRows, ShowItsPictureAndOkRunsItsFollowUp) {
         // The detection ran again: the router was asked and did not answer, and that is told.
         ExpectSteps(4, Untouched, Untouched, form.InstallDevicePL);
         EXPECT_EQ(RouterDatagrams().size(), 1u);
-        EXPECT_EQ(Session().ErrorCode, 10000);
+        EXPECT_EQ(Session().ErrorCode, ErrorId::NoAddress);
         EXPECT_TRUE(MessageShown("ERRIDLAN"));
         break;
     case Next::StatusCheck:
@@ -131,7 +131,7 @@ TEST_P(MessageRows, ShowItsPictureAndOkRunsItsFollowUp) {
         // that is told with the cross of the LAN side.
         ExpectSteps(Untouched, Untouched, 1, form.InstallDevicePL);
         EXPECT_TRUE(form.NetworkStatusNextBtnIB->isVisible());
-        EXPECT_EQ(Session().ErrorCode, 12000);
+        EXPECT_EQ(Session().ErrorCode, ErrorId::StatusRouterSilent);
         EXPECT_TRUE(MessageShown("ERRIDLAN"));
         EXPECT_TRUE(form.NetworkStatusLANErrIB->isVisible());
         break;
@@ -149,24 +149,25 @@ TEST_P(MessageRows, ShowItsPictureAndOkRunsItsFollowUp) {
     EXPECT_EQ(Session().AdminPassword, row.passwordControls ? "" : "before");
 }
 
-INSTANTIATE_TEST_SUITE_P(ErrorCodes, MessageRows,
-                         testing::Values(MessageRow{10000, "ERRIDLAN", false, Next::Detection},
-                                         MessageRow{10010, "ERRIDDHCP", false, Next::Detection},
-                                         MessageRow{10011, "ERRIDDHCP", false, Next::Nothing},
-                                         MessageRow{10012, "ERRIDDHCPDENIED", false, Next::Nothing},
-                                         MessageRow{10020, "ERRIDLOGIN", false, Next::Nothing},
-                                         MessageRow{10030, "ERRIDPWD", true, Next::Detection},
-                                         MessageRow{10040, "ERRIDWAN", false, Next::Detection},
-                                         MessageRow{10050, "ERRIDRESET", false, Next::Nothing},
-                                         MessageRow{10090, "ERRIDLAN", false, Next::Detection},
-                                         MessageRow{11010, "ERRIDLAN", false, Next::Nothing},
-                                         MessageRow{12000, "ERRIDLAN", false, Next::StatusCheck},
-                                         MessageRow{12010, "ERRIDLAN", false, Next::StatusCheck},
-                                         MessageRow{12020, "ERRIDWAN", false, Next::StatusCheck},
-                                         MessageRow{12030, "ERRNSSETTING", false, Next::ConnectionType},
-                                         MessageRow{12031, "ERRNSDNS", false, Next::ConnectionType},
-                                         MessageRow{12090, "ERRNSSUPPORT", false, Next::Nothing}),
-                         [](const auto& row) { return std::to_string(row.param.code); });
+INSTANTIATE_TEST_SUITE_P(
+    ErrorCodes, MessageRows,
+    testing::Values(MessageRow{ErrorId::NoAddress, "ERRIDLAN", false, Next::Detection},
+                    MessageRow{ErrorId::DhcpServerFound, "ERRIDDHCP", false, Next::Detection},
+                    MessageRow{ErrorId::DhcpServerFoundOldSystem, "ERRIDDHCP", false, Next::Nothing},
+                    MessageRow{ErrorId::DhcpSwitchDenied, "ERRIDDHCPDENIED", false, Next::Nothing},
+                    MessageRow{ErrorId::NoDhcpServer, "ERRIDLOGIN", false, Next::Nothing},
+                    MessageRow{ErrorId::WrongPassword, "ERRIDPWD", true, Next::Detection},
+                    MessageRow{ErrorId::DetectionWanDown, "ERRIDWAN", false, Next::Detection},
+                    MessageRow{ErrorId::ForgottenPassword, "ERRIDRESET", false, Next::Nothing},
+                    MessageRow{ErrorId::DetectionRouterSilent, "ERRIDLAN", false, Next::Detection},
+                    MessageRow{ErrorId::SettingsNotTaken, "ERRIDLAN", false, Next::Nothing},
+                    MessageRow{ErrorId::StatusRouterSilent, "ERRIDLAN", false, Next::StatusCheck},
+                    MessageRow{ErrorId::RouterUnreachable, "ERRIDLAN", false, Next::StatusCheck},
+                    MessageRow{ErrorId::StatusWanDown, "ERRIDWAN", false, Next::StatusCheck},
+                    MessageRow{ErrorId::WanSettings, "ERRNSSETTING", false, Next::ConnectionType},
+                    MessageRow{ErrorId::DnsServer, "ERRNSDNS", false, Next::ConnectionType},
+                    MessageRow{ErrorId::Support, "ERRNSSUPPORT", false, Next::Nothing}),
+    [](const auto& row) { return std::to_string(CodeNumber(row.param.code)); });
 
 // The password message as the detection shows it when the router refuses the password: what is typed
 // into its box is what the router is asked with next.

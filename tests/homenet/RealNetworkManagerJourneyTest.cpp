@@ -39,7 +39,6 @@ const QString Service = QStringLiteral("org.freedesktop.NetworkManager");
 const QString ModifySystem = QStringLiteral("org.freedesktop.NetworkManager.settings.modify.system");
 const QString NetworkControl = QStringLiteral("org.freedesktop.NetworkManager.network-control");
 const QString FixedProfile = QStringLiteral("Wired fixed");
-constexpr int DhcpSwitchDeniedCode = 10012;
 constexpr int CallTimeoutMs = 10000;
 
 class RealNetworkManager : public homenet::WizardJourney {
@@ -81,7 +80,7 @@ protected:
     // Install Device steps 1 to 3, the detection, which must end on the DHCP message, and its OK.
     void OkOnTheDhcpMessage() {
         RunDetection();
-        ASSERT_EQ(Session().ErrorCode, 10010);
+        ASSERT_EQ(Session().ErrorCode, ErrorId::DhcpServerFound);
         ASSERT_TRUE(MessageShown("ERRIDDHCP"));
         Click(windows_.ErrMsgForm->OKBBtn);
     }
@@ -297,7 +296,7 @@ TEST_P(RefusedSwitch, TheMessageSaysSoAndNothingIsAskedAgain) {
 
     OkOnTheDhcpMessage();
 
-    EXPECT_EQ(Session().ErrorCode, DhcpSwitchDeniedCode);
+    EXPECT_EQ(Session().ErrorCode, ErrorId::DhcpSwitchDenied);
     EXPECT_TRUE(MessageShown("ERRIDDHCPDENIED"));
     EXPECT_EQ(FrontPage(Form()), Form().InstallDevicePL);
     EXPECT_EQ(Session().InstallDeviceStep, 4);

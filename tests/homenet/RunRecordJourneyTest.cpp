@@ -175,7 +175,7 @@ protected:
         ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("password ") + RouterPassword}));
         RunDetection();
         ASSERT_TRUE(MessageShown("ERRIDPWD"));
-        ASSERT_EQ(Session().ErrorCode, 10030);
+        ASSERT_EQ(Session().ErrorCode, ErrorId::WrongPassword);
         ASSERT_NO_FATAL_FAILURE(AnswerPasswordMessage(WrongPassword));
         ASSERT_TRUE(MessageShown("ERRIDPWD"));
         ASSERT_NO_FATAL_FAILURE(AnswerPasswordMessage(RouterPassword));
@@ -228,14 +228,14 @@ protected:
             {QStringLiteral("password ") + RouterPassword, QStringLiteral("wan-mode down")}));
         ASSERT_TRUE(ClickSend().has_value()) << "error code " << Session().ErrorCode;
         ASSERT_TRUE(MessageShown("ERRIDWAN"));
-        ASSERT_EQ(Session().ErrorCode, 12020);
+        ASSERT_EQ(Session().ErrorCode, ErrorId::StatusWanDown);
 
         ASSERT_TRUE(net.SetRouterScenario(
             {QStringLiteral("password ") + RouterPassword, QStringLiteral("wan-mode pppoe")}));
         Click(windows_.ErrMsgForm->OKBBtn);
         ASSERT_TRUE(windows_.ProxySettingDlg->isVisible()) << "error code " << Session().ErrorCode;
         EXPECT_EQ(windows_.ProxySettingDlg->InputEB->text(), ProxyHostAndPort);
-        EXPECT_EQ(Session().ErrorCode, 0x2F00);
+        EXPECT_EQ(Session().ErrorCode, ErrorId::ProxyUnreachable);
     }
 
     // The router received the secrets of the chosen type in its commands.

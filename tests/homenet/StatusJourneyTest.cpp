@@ -138,7 +138,7 @@ protected:
 
     // Step 1 with the diagram, the cross, the message of `code` over the disabled window, Next
     // disabled.
-    void ExpectFailedCheck(int code, const char* picture, Cross cross) {
+    void ExpectFailedCheck(ErrorId code, const char* picture, Cross cross) {
         TMainForm& form = Form();
         EXPECT_EQ(Session().ErrorCode, code);
         EXPECT_TRUE(MessageShown(picture));
@@ -153,7 +153,7 @@ protected:
     }
 
     void ExpectProxyDialog(const QString& hostAndPort) {
-        EXPECT_EQ(Session().ErrorCode, 0x2F00);
+        EXPECT_EQ(Session().ErrorCode, ErrorId::ProxyUnreachable);
         EXPECT_TRUE(NoMessageShown());
         ASSERT_TRUE(windows_.ProxySettingDlg->isVisible());
         EXPECT_FALSE(Form().isEnabled());
@@ -199,7 +199,7 @@ TEST_F(StatusCheck, RouterCutOffShowsTheLanCrossAndOkChecksAgain) {
     WhenStatusCheckBegins(
         [this] { ASSERT_TRUE(net.SetLinkUp(Namespace::Router, net.RouterLanInterface(), false)); });
     SendAndCheck();
-    ExpectFailedCheck(12000, "ERRIDLAN", &TMainForm::NetworkStatusLANErrIB);
+    ExpectFailedCheck(ErrorId::StatusRouterSilent, "ERRIDLAN", &TMainForm::NetworkStatusLANErrIB);
     EXPECT_EQ(AddressReads(), 0);
 
     ASSERT_TRUE(net.Restore());
@@ -211,14 +211,14 @@ TEST_F(StatusCheck, RouterReportingItsWanLinkDownShowsTheWanCross) {
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
     ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-mode down")}));
     ASSERT_TRUE(ClickSend().has_value());
-    ExpectFailedCheck(12020, "ERRIDWAN", &TMainForm::NetworkStatusWANErrIB);
+    ExpectFailedCheck(ErrorId::StatusWanDown, "ERRIDWAN", &TMainForm::NetworkStatusWANErrIB);
     EXPECT_EQ(AddressReads(), 0);
 }
 
 struct NoGatewayCase {
     const char* name;
     bool routerAnswersPings;
-    int code;
+    ErrorId code;
     const char* picture;
     Cross cross;
 };
@@ -245,10 +245,10 @@ TEST_P(NoGateway, AfterFifteenReadsThePingOfTheRouterTellsWhichLinkFailed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RouterPings, NoGateway,
-                         testing::Values(NoGatewayCase{"RouterAnswers", true, 12030, "ERRNSSETTING",
-                                                       &TMainForm::NetworkStatusWANErrIB},
-                                         NoGatewayCase{"RouterSilent", false, 12010, "ERRIDLAN",
-                                                       &TMainForm::NetworkStatusLANErrIB}),
+                         testing::Values(NoGatewayCase{"RouterAnswers", true, ErrorId::WanSettings,
+                                                       "ERRNSSETTING", &TMainForm::NetworkStatusWANErrIB},
+                                         NoGatewayCase{"RouterSilent", false, ErrorId::RouterUnreachable,
+                                                       "ERRIDLAN", &TMainForm::NetworkStatusLANErrIB}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(StatusCheck, OkOnTheSettingsMessageReturnsToTheConnectionType) {
@@ -256,7 +256,7 @@ TEST_F(StatusCheck, OkOnTheSettingsMessageReturnsToTheConnectionType) {
     // A gateway that nobody answers for.
     ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-gateway 203.0.113.77")}));
     ASSERT_TRUE(ClickSend().has_value());
-    ExpectFailedCheck(12030, "ERRNSSETTING", &TMainForm::NetworkStatusWANErrIB);
+    ExpectFailedCheck(ErrorId::WanSettings, "ERRNSSETTING", &TMainForm::NetworkStatusWANErrIB);
     EXPECT_EQ(AddressReads(), 1);
 
     Click(windows_.ErrMsgForm->OKBBtn);
@@ -271,8 +271,8 @@ struct DnsCase {
     const char* name;
     bool staticIp;
     const char* servers;
-    // 0: the check passes.
-    int code;
+    // None: the check passes.
+    ErrorId code;
 };
 
 void PrintTo(const DnsCase& c, std::ostream* out) {
@@ -287,7 +287,7 @@ TEST_P(DnsServer, IsPingedForStaticIpOnlyAndOnlyTheFirstOfTwo) {
         c.staticIp ? StaticIp("203.0.113.20", "203.0.113.1", "203.0.113.53", "203.0.113.54") : Pppoe()));
     ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-dns ") + QLatin1StringView(c.servers)}));
     ASSERT_TRUE(ClickSend().has_value());
-    if (c.code == 0) {
+    if (c.code == ErrorId::None) {
         ExpectClosingPage();
     } else {
         ExpectFailedCheck(c.code, "ERRNSDNS", &TMainForm::NetworkStatusWANErrIB);
@@ -297,10 +297,11 @@ TEST_P(DnsServer, IsPingedForStaticIpOnlyAndOnlyTheFirstOfTwo) {
 // 203.0.113.53 answers pings, 203.0.113.88 does not.
 INSTANTIATE_TEST_SUITE_P(
     Servers, DnsServer,
-    testing::Values(DnsCase{"StaticIpSilentServer", true, "203.0.113.88", 12031},
-                    DnsCase{"PppoeSilentServerIsNotPinged", false, "203.0.113.88", 0},
-                    DnsCase{"StaticIpFirstOfTwoAnswers", true, "203.0.113.53, 203.0.113.88", 0},
-                    DnsCase{"StaticIpFirstOfTwoSilent", true, "203.0.113.88, 203.0.113.53", 12031}),
+    testing::Values(DnsCase{"StaticIpSilentServer", true, "203.0.113.88", ErrorId::DnsServer},
+                    DnsCase{"PppoeSilentServerIsNotPinged", false, "203.0.113.88", ErrorId::None},
+                    DnsCase{"StaticIpFirstOfTwoAnswers", true, "203.0.113.53, 203.0.113.88", ErrorId::None},
+                    DnsCase{"StaticIpFirstOfTwoSilent", true, "203.0.113.88, 203.0.113.53",
+                            ErrorId::DnsServer}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(StatusCheck, ReachableProxyPasses) {
@@ -378,7 +379,7 @@ TEST_F(StatusCheck, FromTheThirdFailedCheckTheUserIsSentToSupportAlsoForTheProxy
     EXPECT_EQ(Session().NetworkStatusRetryCount, 2);
 
     Click(windows_.ProxySettingDlg->OKBBtn);
-    ExpectFailedCheck(12090, "ERRNSSUPPORT", &TMainForm::NetworkStatusWANErrIB);
+    ExpectFailedCheck(ErrorId::Support, "ERRNSSUPPORT", &TMainForm::NetworkStatusWANErrIB);
     EXPECT_EQ(Session().NetworkStatusRetryCount, 3);
 
     // Its OK only closes the message: the cross stays and Next stays disabled.

@@ -151,7 +151,7 @@ TEST_F(UnprivilegedJourney, TheDhcpProbeFindsTheServerThroughTheHelper) {
     RunDetection();
 
     TakeRootBack();
-    EXPECT_EQ(Session().ErrorCode, 10010);
+    EXPECT_EQ(Session().ErrorCode, ErrorId::DhcpServerFound);
     EXPECT_TRUE(MessageShown("ERRIDDHCPMANUAL"));
     EXPECT_TRUE(MessageBox::TakeRecorded().empty()) << "a system message box came";
     EXPECT_TRUE(RequestedPaths().isEmpty()) << "the wizard tried to log in";

@@ -97,7 +97,7 @@ TEST_F(WirelessStep, RouterThatDoesNotAnswerGivesChannelsOneToThirteenWithNextDi
     EXPECT_EQ(form.WLANCHCB->currentText(), QStringLiteral("6"));
     EXPECT_FALSE(form.InternetSettingNextBtnIB->isEnabled());
     EXPECT_TRUE(form.InternetSettingBackBtnIB->isEnabled());
-    EXPECT_EQ(Session().ErrorCode, 11010);
+    EXPECT_EQ(Session().ErrorCode, ErrorId::SettingsNotTaken);
     EXPECT_TRUE(Session().InternetSettingErrorPending);
     EXPECT_FALSE(windows_.ErrMsgForm->isVisible());
     ASSERT_TRUE(testsupport::WaitUntil([this] { return RequestsFor(QStringLiteral("/sysinfo.htm")) == 1; }));

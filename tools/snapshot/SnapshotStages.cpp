@@ -1,9 +1,9 @@
 #include "SnapshotStages.h"
 
+#include "app/ErrorCodes.h"
 #include "app/PumpDelay.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
-#include "dialogs/ErrorCodeTable.h"
 #include "dialogs/ProxySettingDlg.h"
 #include "router/RouterCommandText.h"
 #include "ui/MessageBox.h"
@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <cstdio>
+#include <set>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -209,39 +212,40 @@ struct StageWalker {
             ++Failures;
             return;
         }
-        // One code of each message picture; the dialog picks the picture, and the password box and
-        // link area of the refused password, by the session's ErrorCode when it shows (10010 also by
-        // whether the wizard can switch the adapter itself).
-        const struct {
-            int Code;
+        // One code of each message picture of the catalogue; the dialog picks the picture, and the
+        // password box and link area of the refused password, by the session's ErrorCode when it shows
+        // (10010 also by whether the wizard can switch the adapter itself).
+        struct Message {
+            ErrorId Code;
             bool AdapterSwitchable;
-        } messages[] = {{10000, true},  {10010, true},
-                        {10010, false}, {10012, true},
-                        {10020, true},  {WrongPasswordCode, true},
-                        {10040, true},  {ForgottenPasswordCode, true},
-                        {12030, true},  {12031, true},
-                        {12090, true}};
-        for (const auto& [code, adapterSwitchable] : messages) {
-            const ErrorCodeRow* row = FindErrorCodeRow(code, adapterSwitchable);
-            if (row == nullptr) {
-                std::fprintf(stderr, "no message for the error code %d\n", code);
-                ++Failures;
-                continue;
+        };
+        std::vector<Message> messages;
+        std::set<std::string_view> pictures;
+        for (const ErrorCodeRow& row : ErrorCodeRows()) {
+            if (row.ShownIn == ErrorShownIn::MessageDialog && pictures.insert(row.Picture).second) {
+                messages.push_back({row.Code, true});
             }
+        }
+        messages.push_back({ErrorId::DhcpServerFound, false});
+        for (const auto& [code, adapterSwitchable] : messages) {
+            const ErrorCodeRow* row = FindMessageRow(code, adapterSwitchable);
             Session().ErrorCode = code;
             Session().IsVistaOrLater = !adapterSwitchable;
             message->show();
             if (row->PasswordControls) {
                 if (!message->InputEB->isVisible()) {
-                    std::fprintf(stderr, "the dialog shows no password box for the error code %d\n", code);
+                    std::fprintf(stderr, "the dialog shows no password box for the error code %d\n",
+                                 CodeNumber(code));
                     ++Failures;
                 }
                 message->InputEB->setText(QStringLiteral("admin1")); // as the user types it
             }
-            Save(message, QStringLiteral("message-%1").arg(row->Picture));
+            Save(message, QStringLiteral("message-%1")
+                              .arg(QLatin1StringView(row->Picture.data(),
+                                                     static_cast<qsizetype>(row->Picture.size()))));
             message->hide();
         }
-        Session().ErrorCode = 0;
+        Session().ErrorCode = ErrorId::None;
         Session().IsVistaOrLater = false;
         // The proxy dialog loads its message and shows the session's proxy when it shows.
         Session().ProxyAddress = "http://proxy.office:3128";

@@ -191,12 +191,13 @@ TEST(RouterCommands, ACommandThatCannotBeBuiltIsNotSent) {
     EXPECT_FALSE(SendWanSettings(form));
     EXPECT_FALSE(SendWirelessSettings({"net", "6", 2, std::string(63, '%')}));
     EXPECT_TRUE(router.Requests().empty());
-    EXPECT_EQ(Session().ErrorCode, 0);
 
+    // A command that is built is sent, and one that is not answered is not taken.
     router.SetScenario({QStringLiteral("fault hang")});
     EXPECT_FALSE(SendWirelessSettings({"net", "6", 0, ""}));
-    EXPECT_EQ(Session().ErrorCode, 11010);
-    EXPECT_TRUE(Session().InternetSettingErrorPending);
+    ASSERT_EQ(router.Requests().size(), 1U);
+    EXPECT_EQ(router.Requests().front().value(QStringLiteral("path")).toString(),
+              QStringLiteral("/cgi-bin/wlap"));
 }
 
 } // namespace

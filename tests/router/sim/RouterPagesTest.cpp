@@ -1,5 +1,5 @@
 // The router's pages read through the real worker from the router simulator on loopback: what the
-// router received, what the wizard concluded, and the error code and page flag of each failure.
+// router received and how each read ended. The reads write no error code: the steps choose those.
 #include "router/RouterPages.h"
 
 #include "app/SessionState.h"
@@ -20,7 +20,7 @@ protected:
 TEST_F(RouterPages, RouterReceivesExactlyOneAuthenticatedGet) {
     RouterSimulator router;
     ASSERT_TRUE(router.Started()) << router.Errors().toStdString();
-    ASSERT_TRUE(ReadRouterState(router.Url(), "secret"));
+    ASSERT_EQ(ReadRouterState(router.Url(), "secret"), StateRead::Up);
     const std::vector<QJsonObject> requests = router.Requests();
     ASSERT_EQ(requests.size(), 1U);
     EXPECT_EQ(requests[0].value(QStringLiteral("request")).toString(),
@@ -33,12 +33,7 @@ TEST_F(RouterPages, ProbeLoginIsTheTestOfThePassword) {
     RouterSimulator router;
     ASSERT_TRUE(router.Started()) << router.Errors().toStdString();
     EXPECT_TRUE(ProbeLogin(router.Url(), "secret"));
-    EXPECT_EQ(Session().ErrorCode, 0);
-    EXPECT_FALSE(Session().InstallDeviceErrorPending);
-
     EXPECT_FALSE(ProbeLogin(router.Url(), "Secret"));
-    EXPECT_EQ(Session().ErrorCode, 10030);
-    EXPECT_TRUE(Session().InstallDeviceErrorPending);
     EXPECT_EQ(router.Requests().back().value(QStringLiteral("path")).toString(), QStringLiteral("/"));
     EXPECT_EQ(router.Requests().back().value(QStringLiteral("auth")).toString(), QStringLiteral("rejected"));
 
@@ -53,17 +48,16 @@ TEST_F(RouterPages, StateReadsFollowTheRoutersWanMode) {
     ASSERT_TRUE(router.Started()) << router.Errors().toStdString();
     for (const char* mode : {"dynamic", "pppoe", "unknown"}) {
         router.SetScenario({QStringLiteral("wan-mode %1").arg(QLatin1StringView(mode))});
-        EXPECT_TRUE(ReadRouterState(router.Url(), "secret")) << mode;
-        EXPECT_TRUE(ReadWanState(router.Url(), "secret")) << mode;
-        EXPECT_EQ(Session().ErrorCode, 0) << mode;
+        EXPECT_EQ(ReadRouterState(router.Url(), "secret"), StateRead::Up) << mode;
+        EXPECT_EQ(ReadWanState(router.Url(), "secret"), StateRead::Up) << mode;
     }
     router.SetScenario({QStringLiteral("wan-mode down")});
-    EXPECT_FALSE(ReadRouterState(router.Url(), "secret"));
-    EXPECT_EQ(Session().ErrorCode, 10040);
-    EXPECT_TRUE(Session().InstallDeviceErrorPending);
-    EXPECT_FALSE(ReadWanState(router.Url(), "secret"));
-    EXPECT_EQ(Session().ErrorCode, 12020);
-    EXPECT_TRUE(Session().NetworkStatusErrorPending);
+    EXPECT_EQ(ReadRouterState(router.Url(), "secret"), StateRead::WanDown);
+    EXPECT_EQ(ReadWanState(router.Url(), "secret"), StateRead::WanDown);
+    // The session is the pages' to write: the reads leave it as it was.
+    EXPECT_EQ(Session().ErrorCode, ErrorId::None);
+    EXPECT_FALSE(Session().InstallDeviceErrorPending);
+    EXPECT_FALSE(Session().NetworkStatusErrorPending);
 }
 
 // Answers that never come, come too late or cannot be taken are all "no answer".
@@ -83,15 +77,10 @@ TEST_F(RouterPages, AnswersThatCannotBeTakenAreNoAnswer) {
     };
     for (const auto& row : cases) {
         router.SetScenario({QLatin1StringView(row.fault)});
-        Session() = SessionState();
+        const StateRead state = row.stateRead ? StateRead::Up : StateRead::Silent;
         EXPECT_EQ(ProbeLogin(router.Url(), "secret"), row.loginAccepted) << row.fault;
-        EXPECT_EQ(Session().ErrorCode, row.loginAccepted ? 0 : 10030) << row.fault;
-        Session() = SessionState();
-        EXPECT_EQ(ReadRouterState(router.Url(), "secret"), row.stateRead) << row.fault;
-        EXPECT_EQ(Session().ErrorCode, row.stateRead ? 0 : 10090) << row.fault;
-        Session() = SessionState();
-        EXPECT_EQ(ReadWanState(router.Url(), "secret"), row.stateRead) << row.fault;
-        EXPECT_EQ(Session().ErrorCode, row.stateRead ? 0 : 12000) << row.fault;
+        EXPECT_EQ(ReadRouterState(router.Url(), "secret"), state) << row.fault;
+        EXPECT_EQ(ReadWanState(router.Url(), "secret"), state) << row.fault;
     }
 }
 
@@ -104,26 +93,23 @@ TEST_F(RouterPages, WanAddressesAppearOnceSettingsWereApplied) {
     std::string gateway = "x";
     std::string dns = "x";
     std::string address = "x";
-    EXPECT_FALSE(ReadWanAddresses(router.Url(), "secret", gateway, dns, address));
+    EXPECT_EQ(ReadWanAddresses(router.Url(), "secret", gateway, dns, address), WanAddressRead::NotValid);
     EXPECT_EQ(gateway, "0.0.0.0");
     EXPECT_EQ(dns, "0.0.0.0");
     EXPECT_EQ(address, "0.0.0.0");
-    EXPECT_EQ(Session().ErrorCode, 0);
 
     ASSERT_TRUE(SendRouterCommand(
         router.Url() + "/cgi-bin/prim?rc=@&rf=0008&rd=brevant&Wt=0100&lf=0037&ai=0&DF01=x", "secret", 1000));
-    EXPECT_TRUE(ReadWanAddresses(router.Url(), "secret", gateway, dns, address));
+    EXPECT_EQ(ReadWanAddresses(router.Url(), "secret", gateway, dns, address), WanAddressRead::Valid);
     EXPECT_EQ(gateway, "100.64.0.1");
     EXPECT_EQ(dns, "100.64.0.53");
     EXPECT_EQ(address, "100.64.0.9");
 
     router.SetScenario({QStringLiteral("fault hang")});
-    EXPECT_FALSE(ReadWanAddresses(router.Url(), "secret", gateway, dns, address));
+    EXPECT_EQ(ReadWanAddresses(router.Url(), "secret", gateway, dns, address), WanAddressRead::Silent);
     EXPECT_EQ(gateway, "");
     EXPECT_EQ(dns, "");
     EXPECT_EQ(address, "");
-    EXPECT_EQ(Session().ErrorCode, 12000);
-    EXPECT_TRUE(Session().NetworkStatusErrorPending);
 }
 
 // A router whose network page names no address of its own: the gateway and the DNS server count alone.
@@ -136,7 +122,7 @@ TEST_F(RouterPages, APageWithoutTheRoutersOwnAddressStillGivesTheGateway) {
     std::string gateway;
     std::string dns;
     std::string address = "x";
-    EXPECT_TRUE(ReadWanAddresses(router.Url(), "secret", gateway, dns, address));
+    EXPECT_EQ(ReadWanAddresses(router.Url(), "secret", gateway, dns, address), WanAddressRead::Valid);
     EXPECT_EQ(gateway, "203.0.113.1");
     EXPECT_EQ(address, "");
 }
@@ -147,20 +133,18 @@ TEST_F(RouterPages, ChannelsComeFromTheSystemInformationPage) {
     Session().RouterUrl = router.Url();
     Session().AdminPassword = "secret";
     std::vector<std::string> channels;
-    EXPECT_TRUE(ReadSupportedChannels(channels));
+    EXPECT_EQ(ReadSupportedChannels(channels), ChannelRead::Offered);
     EXPECT_EQ(channels, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}));
     EXPECT_EQ(router.Requests().back().value(QStringLiteral("path")).toString(),
               QStringLiteral("/sysinfo.htm"));
 
     router.SetScenario({QStringLiteral("channels 0")});
-    EXPECT_FALSE(ReadSupportedChannels(channels));
+    EXPECT_EQ(ReadSupportedChannels(channels), ChannelRead::NoneOffered);
     EXPECT_TRUE(channels.empty());
-    EXPECT_EQ(Session().ErrorCode, 0);
 
     router.SetScenario({QStringLiteral("fault hang")});
-    EXPECT_FALSE(ReadSupportedChannels(channels));
-    EXPECT_EQ(Session().ErrorCode, 11010);
-    EXPECT_TRUE(Session().InternetSettingErrorPending);
+    EXPECT_EQ(ReadSupportedChannels(channels), ChannelRead::Silent);
+    EXPECT_TRUE(channels.empty());
 }
 
 TEST_F(RouterPages, EveryReadWaitsItsFullTime) {
@@ -171,7 +155,7 @@ TEST_F(RouterPages, EveryReadWaitsItsFullTime) {
     ASSERT_TRUE(ProbeLogin(router.Url(), "secret"));
     EXPECT_GE(clock.elapsed(), 1000);
     clock.restart();
-    ASSERT_TRUE(ReadRouterState(router.Url(), "secret"));
+    ASSERT_EQ(ReadRouterState(router.Url(), "secret"), StateRead::Up);
     EXPECT_GE(clock.elapsed(), 1300);
 }
 
@@ -189,8 +173,6 @@ TEST_F(RouterPages, ProxyReachIsAConnectionOnly) {
     }
     EXPECT_FALSE(TestProxyReach("http://127.0.0.1:" + std::to_string(closedPort)));
     EXPECT_FALSE(TestProxyReach("http://no-such-proxy.invalid:3128"));
-    EXPECT_EQ(Session().ErrorCode, 0);
-    EXPECT_FALSE(Session().NetworkStatusErrorPending);
 }
 
 } // namespace
