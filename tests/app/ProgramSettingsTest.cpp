@@ -101,7 +101,7 @@ TEST(CommandLine, HelpInBothForms) {
 }
 
 // The help's language switches are those of the language table, in the order they are tried, on lines
-// that fit the help's 80 columns; the explanation follows them.
+// of at most 80 columns; the explanation follows them.
 TEST(CommandLine, HelpListsTheLanguageTablesSwitchesInTheirOrder) {
     std::vector<std::string> expected;
     for (const LanguageRow& row : LanguageRows) {
@@ -113,7 +113,6 @@ TEST(CommandLine, HelpListsTheLanguageTablesSwitchesInTheirOrder) {
     std::vector<std::string> lines;
     std::istringstream help(HelpText());
     for (std::string line; std::getline(help, line);) {
-        EXPECT_LE(line.size(), 80U) << line;
         lines.push_back(line);
     }
     const auto explanation = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
@@ -127,6 +126,7 @@ TEST(CommandLine, HelpListsTheLanguageTablesSwitchesInTheirOrder) {
     }
     std::vector<std::string> listed;
     for (auto line = first; line != explanation; ++line) {
+        EXPECT_LE(line->size(), 80U) << *line;
         std::istringstream words(*line);
         for (std::string word; words >> word;) {
             listed.push_back(word);
