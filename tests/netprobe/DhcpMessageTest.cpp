@@ -2,6 +2,8 @@
 // port count as a server's offer to it.
 #include "netprobe/helper/DhcpMessage.h"
 
+#include "DhcpReplyBytes.h"
+
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
@@ -37,28 +39,9 @@ TEST(DhcpDiscover, IsThreeHundredBytesWithTheseFieldsAndZeroElsewhere) {
 // An offer as a server sends it to the discover of `Transaction`: a BOOTREPLY with the offered
 // address, the cookie, then the options given (message type OFFER, server id, lease time, end unless
 // the test gives others), padded to `length` bytes when that is longer.
-Bytes Offer(Bytes options = {53, 1, 2, 54, 4, 192, 168, 0, 1, 51, 4, 0, 0, 2, 88, 255},
-            std::size_t length = 300, std::uint32_t transaction = Transaction) {
-    Bytes message(240, 0);
-    message[0] = 2;
-    message[1] = 1;
-    message[2] = 6;
-    for (int i = 0; i < 4; ++i) {
-        message[4 + i] = static_cast<std::uint8_t>(transaction >> (24 - 8 * i));
-    }
-    message[10] = 0x80;
-    message[16] = 192; // yiaddr 192.168.0.150
-    message[17] = 168;
-    message[19] = 150;
-    message[236] = 99;
-    message[237] = 130;
-    message[238] = 83;
-    message[239] = 99;
-    message.insert(message.end(), options.begin(), options.end());
-    if (message.size() < length) {
-        message.resize(length, 0);
-    }
-    return message;
+Bytes Offer(const Bytes& options = dhcptest::OfferOptions, std::size_t length = 300,
+            std::uint32_t transaction = Transaction) {
+    return dhcptest::DhcpReply(transaction, options, 2, length);
 }
 
 Bytes Cut(Bytes message, std::size_t length) {

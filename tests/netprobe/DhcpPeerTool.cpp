@@ -14,6 +14,8 @@
 //
 // Prints "OK" once it listens (or, for flood, is about to send), "discover" when the probe's discover
 // came, and "done ROUNDS" at the end. Exit status 2 for a bad command line, 1 when a socket fails.
+#include "DhcpReplyBytes.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -63,31 +65,9 @@ int OpenSocket(const char* adapter, std::uint16_t port) {
     return socket;
 }
 
-// A server's reply: BOOTREPLY (or `op`), the transaction, an offered address, the cookie, then the
-// options given.
-Bytes Reply(std::uint32_t transaction, Bytes options, std::uint8_t op = 2) {
-    Bytes message(240, 0);
-    message[0] = op;
-    message[1] = 1;
-    message[2] = 6;
-    for (int i = 0; i < 4; ++i) {
-        message[4 + i] = static_cast<std::uint8_t>(transaction >> (24 - 8 * i));
-    }
-    message[10] = 0x80;
-    message[16] = 192;
-    message[17] = 168;
-    message[19] = 150;
-    message[236] = 99;
-    message[237] = 130;
-    message[238] = 83;
-    message[239] = 99;
-    message.insert(message.end(), options.begin(), options.end());
-    message.resize(300, 0);
-    return message;
-}
-
 Bytes Message(std::uint32_t transaction, std::uint8_t type, std::uint8_t op = 2) {
-    return Reply(transaction, {53, 1, type, 54, 4, 192, 168, 0, 1, 51, 4, 0, 0, 2, 88, 255}, op);
+    return dhcptest::DhcpReply(transaction, {53, 1, type, 54, 4, 192, 168, 0, 1, 51, 4, 0, 0, 2, 88, 255},
+                               op);
 }
 
 void Broadcast(int socket, const Bytes& datagram) {
@@ -134,11 +114,11 @@ int Run(const char* adapter, const std::string& mode) {
     }
     const Bytes noise{'n', 'o', 't', ' ', 'd', 'h', 'c', 'p'};
     const std::vector<Bytes> strays{
-        Message(transaction, 5),        // ACK
-        Message(transaction, 6),        // NAK
-        Message(transaction, 2, 1),     // a request carrying type OFFER
-        Message(transaction ^ 1, 2),    // an offer to another transaction
-        Reply(transaction, {53, 1, 2}), // an offer whose options never end
+        Message(transaction, 5),                      // ACK
+        Message(transaction, 6),                      // NAK
+        Message(transaction, 2, 1),                   // a request carrying type OFFER
+        Message(transaction ^ 1, 2),                  // an offer to another transaction
+        dhcptest::DhcpReply(transaction, {53, 1, 2}), // an offer whose options never end
         noise,
     };
     int rounds = 0;
