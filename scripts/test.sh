@@ -47,13 +47,25 @@ fi
 grep -h '^tidy.sh:\|^test.sh: beside' "$beside_log"
 [ "$homenet_status" -eq 0 ] || exit "$homenet_status"
 
-# The HTTP worker again under ThreadSanitizer.
-(cd "$tsan" && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure --timeout 600)
-
-# The parsers of what the router and the network send, fuzzed for a short time.
-(cd "$fuzz" && ctest --output-on-failure --timeout 600 -j 2)
-
-# The Debian packages built beside the home-network tests (in build-package/, where the tests look
-# for them): lintian and the validators, then the package installed, run and purged.
-(cd "$build" && ctest --output-on-failure --timeout 900 -L package)
-stage "the package tests"
+# The HTTP worker again under ThreadSanitizer, then the parsers of what the router and the network send,
+# fuzzed for a short time; beside them the Debian packages built beside the home-network tests (in
+# build-package/, where the tests look for them): lintian and the validators, then the package
+# installed, run and purged, which mostly waits on dpkg and the router's times.
+tails_log=$build/tails.log
+(
+    set -e
+    cd "$tsan" && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure --timeout 600
+    cd "$fuzz" && ctest --output-on-failure --timeout 600 -j 2
+) >"$tails_log" 2>&1 &
+tails=$!
+package_status=0
+(cd "$build" && ctest --output-on-failure --timeout 900 -L package) || package_status=$?
+tails_status=0
+wait "$tails" || tails_status=$?
+cat "$tails_log"
+stage "the package, ThreadSanitizer and fuzz tests"
+if [ "$tails_status" -ne 0 ]; then
+    echo "test.sh: the ThreadSanitizer or the fuzz tests failed" >&2
+    exit "$tails_status"
+fi
+exit "$package_status"
