@@ -353,6 +353,33 @@ void PrintStallStack(const PathFigures& path) {
     std::printf("\n");
 }
 
+// Start-up and memory, each program started afresh several times, alternating; false when no start of
+// either was measured.
+bool PrintStartUp() {
+    const QString self = QCoreApplication::applicationFilePath();
+    std::vector<double> wizardFrame, bareFrame, wizardPeak, barePeak;
+    for (int round = 0; round < 5; ++round) {
+        for (const bool wizard : {false, true}) {
+            const std::optional<StartFigures> figures = StartOnce(self, wizard ? "wizard" : "bare");
+            if (!figures) {
+                continue;
+            }
+            (wizard ? wizardFrame : bareFrame).push_back(figures->firstFrameMs);
+            (wizard ? wizardPeak : barePeak).push_back(figures->peakKb);
+        }
+    }
+    const double frameRatio = Median(wizardFrame) / Median(bareFrame);
+    const double peakRatio = Median(wizardPeak) / Median(barePeak);
+    std::printf("start-up to the first painted frame: wizard %.0f ms, bare window %.0f ms, ratio %.2f %s "
+                "(goal <= 1.3)\n",
+                Median(wizardFrame), Median(bareFrame), frameRatio, frameRatio <= 1.3 ? "ok" : "OVER");
+    std::printf("peak resident memory:                wizard %.0f KiB, bare window %.0f KiB, ratio %.2f %s "
+                "(goal <= 1.4)\n",
+                Median(wizardPeak), Median(barePeak), peakRatio, peakRatio <= 1.4 ? "ok" : "OVER");
+
+    return !wizardFrame.empty() && !bareFrame.empty();
+}
+
 int RunJourney(int argc, char** argv) {
     for (const char* name : {"HOMENET_PROBE_ADDR", "HOMENET_ROUTERSIM_SCENARIO", "HOMENET_ISP_ADDR"}) {
         if (qEnvironmentVariableIsEmpty(name)) {
@@ -493,31 +520,11 @@ int RunJourney(int argc, char** argv) {
         PrintStallStack(*path);
     }
 
-    // Start-up and memory, each program started afresh several times, alternating.
-    const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> wizardFrame, bareFrame, wizardPeak, barePeak;
-    for (int round = 0; round < 5; ++round) {
-        for (const bool wizard : {false, true}) {
-            const std::optional<StartFigures> figures = StartOnce(self, wizard ? "wizard" : "bare");
-            if (!figures) {
-                continue;
-            }
-            (wizard ? wizardFrame : bareFrame).push_back(figures->firstFrameMs);
-            (wizard ? wizardPeak : barePeak).push_back(figures->peakKb);
-        }
-    }
-    const double frameRatio = Median(wizardFrame) / Median(bareFrame);
-    const double peakRatio = Median(wizardPeak) / Median(barePeak);
-    std::printf("start-up to the first painted frame: wizard %.0f ms, bare window %.0f ms, ratio %.2f %s "
-                "(goal <= 1.5)\n",
-                Median(wizardFrame), Median(bareFrame), frameRatio, frameRatio <= 1.5 ? "ok" : "OVER");
-    std::printf("peak resident memory:                wizard %.0f KiB, bare window %.0f KiB, ratio %.2f %s "
-                "(goal <= 1.5)\n",
-                Median(wizardPeak), Median(barePeak), peakRatio, peakRatio <= 1.5 ? "ok" : "OVER");
+    const bool startUpMeasured = PrintStartUp();
 
     Session().ResourceLibrary.reset();
     const bool allReached = detection.reached && apply.reached && check.reached && applyWpa.reached &&
-                            noGateway.reached && !wizardFrame.empty() && !bareFrame.empty();
+                            noGateway.reached && startUpMeasured;
     if (!allReached) {
         std::fprintf(stderr, "not every path was reached (error code %d)\n", CodeNumber(Session().ErrorCode));
     }
@@ -532,6 +539,11 @@ int main(int argc, char** argv) {
     ProtectProcessMemory();
     if (argc == 3 && std::strcmp(argv[1], "--first-frame") == 0) {
         return RunFirstFrame(argc, argv, std::strcmp(argv[2], "wizard") == 0);
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--start-up-only") == 0) {
+        // Only the start-up figures: no paths, and no simulated home network needed.
+        const QCoreApplication application(argc, argv);
+        return PrintStartUp() ? 0 : 1;
     }
     return RunJourney(argc, argv);
 }

@@ -68,7 +68,11 @@ DhcpSwitchOutcome SwitchToDhcpAndLog() {
 TErrMsgForm::TErrMsgForm(QWidget* mainWindow) : TWizardDialog(mainWindow, QStringLiteral("ErrMsgForm")) {
     setObjectName(QStringLiteral("ErrMsgForm"));
     CreateControls();
+    connect(OKBBtn, &QPushButton::clicked, this, Guarded([this](bool) { OKBBtnClick(); }));
+    connect(RBMsgLbl, &TClickLabel::Clicked, this, Guarded([this] { RBMsgLblClick(); }));
+}
 
+void TErrMsgForm::CreateInput() {
     InputEB = new QLineEdit(this);
     InputEB->setObjectName(QStringLiteral("InputEB"));
     InputEB->setGeometry(145, 106, 121, 21);
@@ -85,9 +89,6 @@ TErrMsgForm::TErrMsgForm(QWidget* mainWindow) : TWizardDialog(mainWindow, QStrin
     InputEB->setAccessibleName(SpokenText(u"ERRIDPWD.caption"));
     setTabOrder(InputEB, RBMsgLbl);
     setTabOrder(RBMsgLbl, OKBBtn);
-
-    connect(OKBBtn, &QPushButton::clicked, this, Guarded([this](bool) { OKBBtnClick(); }));
-    connect(RBMsgLbl, &TClickLabel::Clicked, this, Guarded([this] { RBMsgLblClick(); }));
 }
 
 void TErrMsgForm::CreateOwnControls() {

@@ -26,12 +26,14 @@ public:
     void OKBBtnClick();
     void RBMsgLblClick();
 
-    // The password box shown for a refused password, and the click area over the message's link.
+    // The password box shown for a refused password (made with the later pages of the main window or
+    // when the dialog first shows), and the click area over the message's link.
     QLineEdit* InputEB = nullptr;
     TClickLabel* RBMsgLbl = nullptr;
 
 protected:
     void CreateOwnControls() override;
+    void CreateInput() override;
     void showEvent(QShowEvent* event) override;
 
 private:

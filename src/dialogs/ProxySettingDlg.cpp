@@ -21,7 +21,10 @@ TProxySettingDlg::TProxySettingDlg(QWidget* mainWindow)
     : TWizardDialog(mainWindow, QStringLiteral("ProxySetting")) {
     setObjectName(QStringLiteral("ProxySettingDlg"));
     CreateControls();
+    connect(OKBBtn, &QPushButton::clicked, this, Guarded([this](bool) { OKBBtnClick(); }));
+}
 
+void TProxySettingDlg::CreateInput() {
     InputEB = new QLineEdit(this);
     InputEB->setObjectName(QStringLiteral("InputEB"));
     InputEB->setGeometry(245, 109, 193, 19);
@@ -35,8 +38,6 @@ TProxySettingDlg::TProxySettingDlg(QWidget* mainWindow)
     palette.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
     InputEB->setPalette(palette);
     InputEB->setAccessibleName(SpokenText(u"ERRNSPROXY.caption"));
-
-    connect(OKBBtn, &QPushButton::clicked, this, Guarded([this](bool) { OKBBtnClick(); }));
 }
 
 void TProxySettingDlg::SetFollowUp(std::function<void()> networkStatusNextBtnIBClick) {

@@ -21,10 +21,11 @@ public:
     void FormShow();
     void OKBBtnClick();
 
-    // Shows the proxy's host and port; never editable.
+    // Shows the proxy's host and port; never editable. Made when the dialog first shows, or earlier.
     QLineEdit* InputEB = nullptr;
 
 protected:
+    void CreateInput() override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -75,6 +75,32 @@ void TWizardDialog::CreateControls() {
             Guarded([this](Qt::MouseButton) { CaptionIBMouseUp(); }));
 }
 
+void TWizardDialog::EnsureInputBuilt() {
+    if (inputBuilt_) {
+        return;
+    }
+    inputBuilt_ = true;
+    CreateInput();
+    if (inputBuiltFollowUp_) {
+        inputBuiltFollowUp_();
+    }
+}
+
+void TWizardDialog::SetInputBuiltFollowUp(std::function<void()> followUp) {
+    inputBuiltFollowUp_ = std::move(followUp);
+    if (inputBuilt_ && inputBuiltFollowUp_) {
+        inputBuiltFollowUp_();
+    }
+}
+
+void TWizardDialog::setVisible(bool visible) {
+    if (visible) {
+        // Before anything of the showing: the box is made in a hidden window, as at start-up.
+        EnsureInputBuilt();
+    }
+    QDialog::setVisible(visible);
+}
+
 void TWizardDialog::LoadMessage(const ErrorCodeRow& row) {
     const auto text = [](std::string_view name) {
         return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));

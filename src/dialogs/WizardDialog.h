@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QStringView>
+#include <functional>
 
 class QPushButton;
 class TPictureControl;
@@ -27,6 +28,13 @@ public:
     int DragX = 0;
     int DragY = 0;
 
+    // The dialog's text box is made when the dialog first shows, or earlier when this is called: a text
+    // box loads the fonts, which the wizard's first frame does not need. Made once.
+    void EnsureInputBuilt();
+    // Runs once the text box is made (at once if it is already).
+    void SetInputBuiltFollowUp(std::function<void()> followUp);
+    void setVisible(bool visible) override;
+
     // Loads the message picture of the error code's row and names the dialog by the row's words.
     void LoadMessage(const ErrorCodeRow& row);
 
@@ -41,6 +49,8 @@ protected:
     virtual void CreateOwnControls() {}
     // Creates every control; the subclasses call it from their constructors.
     void CreateControls();
+    // Makes the dialog's text box (see EnsureInputBuilt).
+    virtual void CreateInput() {}
 
     // The part of showing that both dialogs share: no drag, main window disabled.
     void BeginShow();
@@ -51,6 +61,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
     QWidget* mainWindow_;
+
+private:
+    bool inputBuilt_ = false;
+    std::function<void()> inputBuiltFollowUp_;
 };
 
 // The dialogs' fonts: the form font at 11 pixels and the bold button font at 13 pixels.

@@ -59,7 +59,19 @@ void TMainForm::ConnectFormHandlers() {
             Guarded([this](const QString&) { KeepKeyLengthLimit(); }));
 }
 
+void TMainForm::BuildDialogInputs() {
+    for (TWizardDialog* dialog :
+         {static_cast<TWizardDialog*>(errMsgForm_), static_cast<TWizardDialog*>(proxySettingDlg_)}) {
+        if (dialog != nullptr) {
+            dialog->EnsureInputBuilt();
+        }
+    }
+}
+
 void TMainForm::ConnectDialogFollowUps() {
+    if (allPagesBuilt_) {
+        BuildDialogInputs();
+    }
     if (proxySettingDlg_ != nullptr) {
         proxySettingDlg_->SetFollowUp([this] { NetworkStatusNextBtnIBClick(); });
     }
@@ -67,7 +79,7 @@ void TMainForm::ConnectDialogFollowUps() {
         return;
     }
     // The dialog's password box shows "*" for each character, as the password boxes of the forms do.
-    MakePasswordBox(errMsgForm_->InputEB);
+    errMsgForm_->SetInputBuiltFollowUp([this] { MakePasswordBox(errMsgForm_->InputEB); });
     MessageFollowUps followUps;
     followUps.InstallDeviceNextBtnIBClick = [this] {
         InstallDeviceNextBtnIBClick();

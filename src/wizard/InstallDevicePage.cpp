@@ -103,6 +103,7 @@ void TMainForm::ShowInstallDeviceStep(int step) {
 }
 
 void TMainForm::HandOverToInternetSetting() {
+    EnsureAllPagesBuilt();
     ForceNormalFace(installDeviceFaces_.Next);
     ShowPicture(InternetSettingP0DescIB, u"ISP0MSG");
     LoadPicture(InternetSettingStepMsgIB, u"ISSTEP0MSG");

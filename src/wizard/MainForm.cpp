@@ -9,6 +9,7 @@
 #include "dialogs/ProxySettingDlg.h"
 #include "platform/RunCancellation.h"
 #include "router/RouterPages.h"
+#include "ui/AfterFirstPaint.h"
 #include "ui/ClickLabel.h"
 #include "ui/HandlerGuard.h"
 #include "ui/MessageBox.h"
@@ -85,12 +86,10 @@ TMainForm::TMainForm(const QStringList& resourceFolders)
     CreateControls();
     installDeviceFaces_ =
         MakePageFaces(InstallDeviceExitBtnIB, InstallDeviceBackBtnIB, InstallDeviceNextBtnIB);
-    internetSettingFaces_ =
-        MakePageFaces(InternetSettingExitBtnIB, InternetSettingBackBtnIB, InternetSettingNextBtnIB);
-    networkStatusFaces_ =
-        MakePageFaces(NetworkStatusExitBtnIB, NetworkStatusBackBtnIB, NetworkStatusNextBtnIB);
-    networkStatusFinish_ = {NetworkStatusStep2ImgIB, u"BTNLASTEXIT", u"BTNLASTEXITOVER"};
-    ConnectHandlers();
+    ConnectHandlers(Page::InstallDevice);
+    // The first page shows only pictures; the later pages' text boxes would load the fonts before the
+    // first frame.
+    RunAfterFirstPaint(InstallDeviceBG0IB, Guarded([this] { EnsureAllPagesBuilt(); }));
 
     if (const QScreen* desktop = QGuiApplication::primaryScreen()) {
         move(desktop->availableGeometry().center() - rect().center());
@@ -130,10 +129,10 @@ void TMainForm::FormShow() {
     setWindowTitle(Caption);
     QApplication::setApplicationDisplayName(Caption);
     SetTextColour(this, FormTextColour);
-    LoadFixedPictures();
-    SetPanelColours();
-    SetTextColour(SSIDErrLbl, ErrorTextColour);
-    SetTextColour(WLANKeyErrLbl, ErrorTextColour);
+    LoadFixedPictures(Page::InstallDevice);
+    if (allPagesBuilt_) {
+        DressLaterPages();
+    }
 
     InstallDeviceNextBtnIBClick();
     InstallDevicePL->raise();
@@ -146,20 +145,32 @@ void TMainForm::FormShow() {
     }
 }
 
-void TMainForm::LoadFixedPictures() {
-    LoadPicture(InstallDeviceStepListIB, u"IDSTEPLIST");
-    LoadPicture(InternetSettingStepListIB, u"ISSTEPLIST");
-    LoadPicture(NetworkStatusStepListIB, u"NSSTEPLIST");
-    for (FaceButton* button :
-         {&installDeviceFaces_.Exit, &installDeviceFaces_.Back, &installDeviceFaces_.Next,
-          &internetSettingFaces_.Exit, &internetSettingFaces_.Back, &internetSettingFaces_.Next,
-          &networkStatusFaces_.Exit, &networkStatusFaces_.Back, &networkStatusFaces_.Next,
-          &networkStatusFinish_}) {
+void TMainForm::LoadFixedPictures(Page page) {
+    switch (page) {
+    case Page::InstallDevice:
+        LoadPicture(InstallDeviceStepListIB, u"IDSTEPLIST");
+        break;
+    case Page::InternetSetting:
+        LoadPicture(InternetSettingStepListIB, u"ISSTEPLIST");
+        break;
+    case Page::NetworkStatus:
+        LoadPicture(NetworkStatusStepListIB, u"NSSTEPLIST");
+        break;
+    }
+    PageFaces& faces = page == Page::InstallDevice     ? installDeviceFaces_
+                       : page == Page::InternetSetting ? internetSettingFaces_
+                                                       : networkStatusFaces_;
+    for (FaceButton* button : {&faces.Exit, &faces.Back, &faces.Next}) {
         LoadPicture(button->Control, button->NormalFace);
+    }
+    if (page == Page::NetworkStatus) {
+        LoadPicture(networkStatusFinish_.Control, networkStatusFinish_.NormalFace);
     }
 }
 
-void TMainForm::SetPanelColours() {
+void TMainForm::DressLaterPages() {
+    LoadFixedPictures(Page::InternetSetting);
+    LoadFixedPictures(Page::NetworkStatus);
     for (QWidget* control : std::initializer_list<QWidget*>{
              ISWANAllPLDynamicRB, ISWANAllPLStaticRB, ISWANAllPLPPPoERB, ISWANAllPLOtherRB, ISSelectPPTPRB,
              ISSelectL2TPRB, ISSelectBigPondRB, ISSelectTeliaRB, ISWANL2TPDHCPRB, ISWANL2TPStaticIPRB,
@@ -167,6 +178,8 @@ void TMainForm::SetPanelColours() {
              ISWANTeliaPL, ISWLANPL}) {
         SetBackgroundColour(control, PanelColour);
     }
+    SetTextColour(SSIDErrLbl, ErrorTextColour);
+    SetTextColour(WLANKeyErrLbl, ErrorTextColour);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -221,40 +234,44 @@ void TMainForm::CloseProxyDialog() {
     }
 }
 
-void TMainForm::ConnectHandlers() {
+void TMainForm::ConnectHandlers(Page page) {
     using Handler = void (TMainForm::*)();
-    // The picture controls with handlers: what a click runs (none for the backgrounds) and what a
-    // mouse move over the control runs.
+    // The picture controls with handlers: their page, what a click runs (none for the backgrounds) and
+    // what a mouse move over the control runs.
     const struct {
+        Page Of;
         TPictureControl* Control;
         Handler Click;
         Handler Move;
     } handlers[] = {
-        {InstallDeviceNextBtnIB, &TMainForm::InstallDeviceNextBtnIBClick,
+        {Page::InstallDevice, InstallDeviceNextBtnIB, &TMainForm::InstallDeviceNextBtnIBClick,
          &TMainForm::InstallDeviceNextBtnIBMouseMove},
-        {InstallDeviceBackBtnIB, &TMainForm::InstallDeviceBackBtnIBClick,
+        {Page::InstallDevice, InstallDeviceBackBtnIB, &TMainForm::InstallDeviceBackBtnIBClick,
          &TMainForm::InstallDeviceBackBtnIBMouseMove},
-        {InstallDeviceExitBtnIB, &TMainForm::InstallDeviceExitBtnIBClick,
+        {Page::InstallDevice, InstallDeviceExitBtnIB, &TMainForm::InstallDeviceExitBtnIBClick,
          &TMainForm::InstallDeviceExitBtnIBMouseMove},
-        {InternetSettingNextBtnIB, &TMainForm::InternetSettingNextBtnIBClick,
+        {Page::InternetSetting, InternetSettingNextBtnIB, &TMainForm::InternetSettingNextBtnIBClick,
          &TMainForm::InternetSettingNextBtnIBMouseMove},
-        {InternetSettingBackBtnIB, &TMainForm::InternetSettingBackBtnIBClick,
+        {Page::InternetSetting, InternetSettingBackBtnIB, &TMainForm::InternetSettingBackBtnIBClick,
          &TMainForm::InternetSettingBackBtnIBMouseMove},
-        {InternetSettingExitBtnIB, &TMainForm::InternetSettingExitBtnIBClick,
+        {Page::InternetSetting, InternetSettingExitBtnIB, &TMainForm::InternetSettingExitBtnIBClick,
          &TMainForm::InternetSettingExitBtnIBMouseMove},
-        {NetworkStatusNextBtnIB, &TMainForm::NetworkStatusNextBtnIBClick,
+        {Page::NetworkStatus, NetworkStatusNextBtnIB, &TMainForm::NetworkStatusNextBtnIBClick,
          &TMainForm::NetworkStatusNextBtnIBMouseMove},
-        {NetworkStatusBackBtnIB, &TMainForm::NetworkStatusBackBtnIBClick,
+        {Page::NetworkStatus, NetworkStatusBackBtnIB, &TMainForm::NetworkStatusBackBtnIBClick,
          &TMainForm::NetworkStatusBackBtnIBMouseMove},
-        {NetworkStatusExitBtnIB, &TMainForm::NetworkStatusExitBtnIBClick,
+        {Page::NetworkStatus, NetworkStatusExitBtnIB, &TMainForm::NetworkStatusExitBtnIBClick,
          &TMainForm::NetworkStatusExitBtnIBMouseMove},
-        {NetworkStatusStep2ImgIB, &TMainForm::NetworkStatusStep2ImgIBClick,
+        {Page::NetworkStatus, NetworkStatusStep2ImgIB, &TMainForm::NetworkStatusStep2ImgIBClick,
          &TMainForm::NetworkStatusStep2ImgIBMouseMove},
-        {InstallDeviceBG0IB, nullptr, &TMainForm::InstallDeviceBG0IBMouseMove},
-        {InternetSettingBG0IB, nullptr, &TMainForm::InternetSettingBG0IBMouseMove},
-        {NetworkStatusBG0IB, nullptr, &TMainForm::NetworkStatusBG0IBMouseMove},
+        {Page::InstallDevice, InstallDeviceBG0IB, nullptr, &TMainForm::InstallDeviceBG0IBMouseMove},
+        {Page::InternetSetting, InternetSettingBG0IB, nullptr, &TMainForm::InternetSettingBG0IBMouseMove},
+        {Page::NetworkStatus, NetworkStatusBG0IB, nullptr, &TMainForm::NetworkStatusBG0IBMouseMove},
     };
     for (const auto& row : handlers) {
+        if (row.Of != page) {
+            continue;
+        }
         const Handler onClick = row.Click;
         const Handler onMove = row.Move;
         if (onClick != nullptr) {
@@ -264,7 +281,6 @@ void TMainForm::ConnectHandlers() {
         connect(row.Control, &TPictureControl::MouseMoved, this,
                 Guarded([this, onMove](QPoint, QPoint) { (this->*onMove)(); }));
     }
-    ConnectFormHandlers();
 }
 
 void TMainForm::SetPageButtonsEnabled(Page page, bool enabled) {

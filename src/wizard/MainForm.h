@@ -40,6 +40,11 @@ public:
     // language resource file is missing.
     bool ShowWizard();
 
+    // The first page is built with the window; the Internet Setting and Network Status pages, with
+    // their text boxes and lists, after the window's first frame, or earlier when something needs
+    // them. Builds them now if they are not yet; their controls below are null until then.
+    void EnsureAllPagesBuilt();
+
     // --- Navigation (handlers of the page buttons; code that calls them directly acts as the window).
     void InstallDeviceNextBtnIBClick();
     void InstallDeviceBackBtnIBClick();
@@ -285,7 +290,8 @@ private:
     void CreatePageFrame(QWidget* page, const QString& prefix, TPictureControl*& background,
                          TPictureControl*& exitButton, TPictureControl*& backButton,
                          TPictureControl*& nextButton, TPictureControl*& stepList, TPictureControl*& stepMsg);
-    void ConnectHandlers();
+    // The handlers of one page's picture controls.
+    void ConnectHandlers(Page page);
     // The words that name the forms' controls for assistive technology (MainFormDesignSpeech.cpp).
     void NameFormControls();
 
@@ -304,8 +310,9 @@ private:
     // Start-up and closing (MainForm.cpp).
     void FormShow();
     void FormClose();
-    void LoadFixedPictures();
-    void SetPanelColours();
+    void LoadFixedPictures(Page page);
+    // What the window sets on the later pages when it first shows: their fixed pictures and colours.
+    void DressLaterPages();
     void CloseMessageDialog();
     void CloseProxyDialog();
     // Shows the message dialog for the session's ErrorCode, without a modal loop.
@@ -374,10 +381,13 @@ private:
     // Wiring of the handlers of the forms and of the dialogs' follow-ups (FormHandlers.cpp).
     void ConnectFormHandlers();
     void ConnectDialogFollowUps();
+    // The dialogs' text boxes, made with the later pages.
+    void BuildDialogInputs();
 
     TErrMsgForm* errMsgForm_ = nullptr;
     TProxySettingDlg* proxySettingDlg_ = nullptr;
     bool shownOnce_ = false;
+    bool allPagesBuilt_ = false;
 
     // The router's answer of the last connection-type detection (at most 8,760 characters).
     std::string ResponseBuffer; // NOLINT(readability-identifier-naming): the name the detection is known by

@@ -162,10 +162,32 @@ void TMainForm::CreateControls() {
     }
 
     CreateInstallDevicePage();
+    SetUpKeyboard();
+}
+
+void TMainForm::EnsureAllPagesBuilt() {
+    if (allPagesBuilt_) {
+        return;
+    }
+    // Made in the order of the design, after the first page: their places among the window's
+    // controls, in the keyboard's order and for assistive technology are those of the design.
     CreateInternetSettingPage();
     CreateNetworkStatusPage();
     NameFormControls();
-    SetUpKeyboard();
+    internetSettingFaces_ =
+        MakePageFaces(InternetSettingExitBtnIB, InternetSettingBackBtnIB, InternetSettingNextBtnIB);
+    networkStatusFaces_ =
+        MakePageFaces(NetworkStatusExitBtnIB, NetworkStatusBackBtnIB, NetworkStatusNextBtnIB);
+    networkStatusFinish_ = {NetworkStatusStep2ImgIB, u"BTNLASTEXIT", u"BTNLASTEXITOVER"};
+    ConnectHandlers(Page::InternetSetting);
+    ConnectHandlers(Page::NetworkStatus);
+    ConnectFormHandlers();
+    BuildDialogInputs();
+    allPagesBuilt_ = true;
+    UpdatePageButtonFocus();
+    if (shownOnce_) {
+        DressLaterPages();
+    }
 }
 
 void TMainForm::CreatePageFrame(QWidget* page, const QString& prefix, TPictureControl*& background,

@@ -30,6 +30,9 @@ void TMainForm::SetUpKeyboard() {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ZOrderChange &&
         (watched == InstallDevicePL || watched == InternetSettingPL || watched == NetworkStatusPL)) {
+        if (watched != InstallDevicePL) {
+            EnsureAllPagesBuilt(); // a later page comes to the front
+        }
         UpdatePageButtonFocus();
         SettleKeyboardFocus(nullptr);
     }
@@ -55,9 +58,12 @@ QWidget* TMainForm::FrontPageWidget() const {
 }
 
 std::vector<TPictureControl*> TMainForm::PageButtons(const QWidget* page) const {
-    // In the order the focus falls back to them.
+    // In the order the focus falls back to them; the later pages have none until they are built.
     if (page == InstallDevicePL) {
         return {InstallDeviceNextBtnIB, InstallDeviceBackBtnIB, InstallDeviceExitBtnIB};
+    }
+    if (!allPagesBuilt_) {
+        return {};
     }
     if (page == InternetSettingPL) {
         return {InternetSettingNextBtnIB, InternetSettingBackBtnIB, InternetSettingExitBtnIB};

@@ -201,6 +201,7 @@ protected:
         windows_ = CreateWizardWindows({testsupport::BinFolder()});
         ASSERT_TRUE(windows_.MainForm->ShowWizard());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(windows_.MainForm.get()));
+        ASSERT_TRUE(testsupport::WaitForLaterPages(*windows_.MainForm));
     }
 
     QString Words(const char* key) const {

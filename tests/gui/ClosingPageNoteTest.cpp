@@ -35,6 +35,7 @@ protected:
         windows_ = CreateWizardWindows({testsupport::BinFolder()});
         ASSERT_TRUE(windows_.MainForm->ShowWizard());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(windows_.MainForm.get()));
+        ASSERT_TRUE(testsupport::WaitForLaterPages(*windows_.MainForm));
         // The closing page as a passed status check shows it, with the code of a wireless network the
         // router took.
         WirelessSettingsForm sent;

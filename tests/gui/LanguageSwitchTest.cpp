@@ -64,6 +64,7 @@ protected:
         windows_ = CreateWizardWindows({testsupport::BinFolder()});
         ASSERT_TRUE(windows_.MainForm->ShowWizard()) << "the language file was not found";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(windows_.MainForm.get()));
+        ASSERT_TRUE(testsupport::WaitForLaterPages(*windows_.MainForm));
     }
 };
 

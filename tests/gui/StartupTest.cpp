@@ -1,17 +1,21 @@
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
 #include "dialogs/ProxySettingDlg.h"
+#include "platform/RunCancellation.h"
 #include "support/LanguageFiles.h"
 #include "support/WindowDriver.h"
 #include "ui/MessageBox.h"
 #include "ui/PictureControl.h"
 #include "ui/ScreenCursor.h"
 #include "wizard/MainForm.h"
+#include "wizard/WizardRun.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -139,6 +143,33 @@ TEST(Startup, LanguageFileIsLookedUpByTheChosenLanguage) {
     EXPECT_EQ(RunWizard(*qApp, {folder.path()}), 0);
     EXPECT_EQ(MessageBox::TakeRecorded().size(), 1u);
     Session().LanguageId = 1;
+}
+
+// The first frame shows only the Install Device page's pictures. A text box lays out its text, and so
+// loads the fonts, as it is made: the windows make none before that frame, and have every page's
+// controls and the dialogs' boxes in the loop's turn after it.
+TEST(Startup, TextBoxesAreMadeAfterTheFirstFrame) {
+    Session() = SessionState();
+    RunCancellation::Instance().ResetForTests();
+    WizardWindows windows = CreateWizardWindows({testsupport::BinFolder()});
+    ASSERT_TRUE(windows.MainForm->ShowWizard());
+    const auto textBoxes = [&windows] {
+        return windows.MainForm->findChildren<QLineEdit*>().size() +
+               windows.ErrMsgForm->findChildren<QLineEdit*>().size() +
+               windows.ProxySettingDlg->findChildren<QLineEdit*>().size();
+    };
+    EXPECT_EQ(textBoxes(), 0);
+    EXPECT_TRUE(windows.MainForm->findChildren<QComboBox*>().isEmpty());
+    EXPECT_TRUE(windows.MainForm->InstallDeviceNextBtnIB->isVisibleTo(windows.MainForm.get()));
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.MainForm.get()));
+    ASSERT_TRUE(testsupport::WaitForLaterPages(*windows.MainForm));
+    EXPECT_EQ(windows.MainForm->WLANSSIDEB->text().toStdString(), "orvane");
+    EXPECT_EQ(windows.MainForm->findChildren<QComboBox*>().size(), 2);
+    EXPECT_NE(windows.ErrMsgForm->InputEB, nullptr);
+    EXPECT_NE(windows.ProxySettingDlg->InputEB, nullptr);
+    EXPECT_EQ(windows.ErrMsgForm->InputEB->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(MessageBox::TakeRecorded().empty());
 }
 
 class StartedWizard : public testsupport::WizardTest {};

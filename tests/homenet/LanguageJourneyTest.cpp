@@ -35,6 +35,7 @@ protected:
         windows_ = CreateWizardWindows({testsupport::BinFolder()});
         ASSERT_TRUE(windows_.MainForm->ShowWizard()) << "the language file was not found";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(windows_.MainForm.get()));
+        ASSERT_TRUE(testsupport::WaitForLaterPages(*windows_.MainForm));
     }
 
     // The detection and the hand-over to Internet Setting, then Next to step 4 (Dynamic IP has no

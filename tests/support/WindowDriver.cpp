@@ -69,6 +69,10 @@ void PickEntry(QComboBox* list, int index) {
     ASSERT_TRUE(WaitUntil([view] { return !view->isVisible(); }, 5000));
 }
 
+bool WaitForLaterPages(const TMainForm& form) {
+    return WaitUntil([&form] { return form.WLANSSIDEB != nullptr; });
+}
+
 QWidget* FrontPage(const TMainForm& form) {
     // Siblings are kept in stacking order: the last page among the children is in front.
     QWidget* front = nullptr;
@@ -114,6 +118,7 @@ void WizardTest::StartWizard(const QString& folder) {
     windows_ = CreateWizardWindows({folder});
     ASSERT_TRUE(windows_.MainForm->ShowWizard());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(windows_.MainForm.get()));
+    ASSERT_TRUE(WaitForLaterPages(*windows_.MainForm));
 }
 
 void WizardTest::TearDown() {

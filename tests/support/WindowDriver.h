@@ -30,6 +30,10 @@ void TypeInto(QLineEdit* box, const QString& text);
 // Opens the list and clicks its entry, as the user picks one.
 void PickEntry(QComboBox* list, int index);
 
+// The window builds its Internet Setting and Network Status pages after its first frame: waits until
+// they are there.
+bool WaitForLaterPages(const TMainForm& form);
+
 // The page of the main window that lies in front.
 QWidget* FrontPage(const TMainForm& form);
 

@@ -259,6 +259,8 @@ struct StageWalker {
 } // namespace
 
 int VisitEveryStage(TMainForm& form, const StageVisitor& visit) {
+    // The stages set the later pages' controls by hand, before any of them comes to the front.
+    form.EnsureAllPagesBuilt();
     StageWalker walker{form, visit};
     walker.Run();
     return walker.Failures;
