@@ -28,25 +28,25 @@ const std::vector<std::string> CommandKinds{"SendWanSettings", "SendWirelessSett
 class Apply : public testing::Test {
 protected:
     Apply() {
-        session.RouterAddress = {192, 168, 0, 1};
-        session.WanType = WanTypeDynamicIp;
-        wireless.WLANSSIDEB = "Home";
-        wireless.WLANKeyEB = "k3y-k3y-k3y";
-        wireless.SecurityIndex = 1;
-        ports.Network.Answering = {"192.168.0.1"};
+        session_.RouterAddress = {192, 168, 0, 1};
+        session_.WanType = WanTypeDynamicIp;
+        wireless_.WLANSSIDEB = "Home";
+        wireless_.WLANKeyEB = "k3y-k3y-k3y";
+        wireless_.SecurityIndex = 1;
+        ports_.Network.Answering = {"192.168.0.1"};
     }
 
     ApplyOutcome Run() {
-        ApplyStep step(ports.Wait, ports.Network, ports.Router, session, ports.Time.Bar());
-        return step.Run(FullWidth, WanSettingsForm{}, wireless);
+        ApplyStep step(ports_.Wait, ports_.Network, ports_.Router, session_, ports_.Time.Bar());
+        return step.Run(FullWidth, WanSettingsForm{}, wireless_);
     }
 
     // What the router and the network were sent, in order.
-    std::vector<std::string> Sent() const { return ports.Time.Calls(CommandKinds); }
+    std::vector<std::string> Sent() const { return ports_.Time.Calls(CommandKinds); }
 
-    FakePorts ports;
-    SessionState session;
-    WirelessSettingsForm wireless;
+    FakePorts ports_;
+    SessionState session_;
+    WirelessSettingsForm wireless_;
 };
 
 TEST_F(Apply, TakenSettingsRestartTheRouterAndPassWhenItAnswers) {
@@ -61,7 +61,7 @@ TEST_F(Apply, TakenSettingsRestartTheRouterAndPassWhenItAnswers) {
     // router goes down); the restarted router answers the first echo.
     const std::string down = std::to_string(7800 + RebootSettleMs);
     const std::string after = std::to_string(7800 + RebootSettleMs + 100);
-    EXPECT_EQ(ports.Time.Entries(),
+    EXPECT_EQ(ports_.Time.Entries(),
               (std::vector<std::string>{
                   "0 Pause 100", "100 SendWanSettings", "2100 bar 82", "2100 Pause 100", "2200 Pause 1500",
                   "3700 SendWirelessSettings Home", "5700 bar 164", "5700 Pause 100", "5800 SendReboot",
@@ -70,16 +70,16 @@ TEST_F(Apply, TakenSettingsRestartTheRouterAndPassWhenItAnswers) {
 }
 
 struct RefusalCase {
-    const char* name;
-    std::function<void(FakePorts&)> setUp;
+    const char* Name;
+    std::function<void(FakePorts&)> SetUp;
     // What was sent, in order; nothing after the first refusal.
-    std::vector<std::string> sent;
-    std::vector<int> barWidths;
-    bool wirelessTaken;
+    std::vector<std::string> Sent;
+    std::vector<int> BarWidths;
+    bool WirelessTaken;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 const RefusalCase RefusalCases[] = {
@@ -110,18 +110,18 @@ class ApplyRefused : public Apply, public testing::WithParamInterface<RefusalCas
 
 TEST_P(ApplyRefused, FailsWithSettingsNotTakenAfterTheFullBar) {
     const RefusalCase& c = GetParam();
-    c.setUp(ports);
+    c.SetUp(ports_);
     const ApplyOutcome outcome = Run();
     EXPECT_EQ(outcome.Result.End, StepEnd::Failed);
     EXPECT_EQ(outcome.Result.Code, ErrorId::SettingsNotTaken);
-    EXPECT_EQ(Sent(), c.sent);
-    EXPECT_EQ(ports.Time.BarWidths(), c.barWidths);
+    EXPECT_EQ(Sent(), c.Sent);
+    EXPECT_EQ(ports_.Time.BarWidths(), c.BarWidths);
     // Wireless settings the router took stay taken, for the closing page, whatever failed after them.
-    EXPECT_EQ(outcome.TakenWireless.has_value(), c.wirelessTaken);
+    EXPECT_EQ(outcome.TakenWireless.has_value(), c.WirelessTaken);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyRefused, testing::ValuesIn(RefusalCases),
-                         [](const auto& c) { return std::string(c.param.name); });
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 // The restarted router answers from the n-th echo on (0: never): ten attempts, 1300 ms for each one
 // unanswered.
@@ -129,11 +129,11 @@ class RouterBack : public Apply, public testing::WithParamInterface<std::pair<in
 
 TEST_P(RouterBack, WithinTenPings) {
     const auto [attempt, end] = GetParam();
-    ports.Network.AnswersFromAttempt["192.168.0.1"] = attempt;
+    ports_.Network.AnswersFromAttempt["192.168.0.1"] = attempt;
     const ApplyOutcome outcome = Run();
     EXPECT_EQ(outcome.Result.End, end);
     const int unanswered = end == StepEnd::Passed ? attempt - 1 : 10;
-    const std::vector<std::string>& entries = ports.Time.Entries();
+    const std::vector<std::string>& entries = ports_.Time.Entries();
     ASSERT_EQ(entries.size(), 15U);
     const auto at = [](const std::string& entry) {
         return std::stoul(entry.substr(0, entry.find(' ')));
@@ -149,20 +149,20 @@ INSTANTIATE_TEST_SUITE_P(Attempts, RouterBack,
                          [](const auto& c) { return "Answers" + std::to_string(c.param.first); });
 
 TEST_F(Apply, WpaSettingsTakeTheRoutersLongerWait) {
-    wireless.SecurityIndex = 2;
+    wireless_.SecurityIndex = 2;
     Run();
-    EXPECT_EQ(ports.Time.Entries().at(6), "28700 bar 164");
+    EXPECT_EQ(ports_.Time.Entries().at(6), "28700 bar 164");
 }
 
 struct CancelCase {
-    const char* call;
-    int occurrence;
-    std::vector<int> barWidths;
-    bool wirelessTaken;
+    const char* Call;
+    int Occurrence;
+    std::vector<int> BarWidths;
+    bool WirelessTaken;
 };
 
 void PrintTo(const CancelCase& c, std::ostream* out) {
-    *out << c.call << " " << c.occurrence;
+    *out << c.Call << " " << c.Occurrence;
 }
 
 // The window is closed during a wait (a pause, or a command or ping under way, which then ends at once
@@ -172,15 +172,15 @@ class ApplyCancelled : public Apply, public testing::WithParamInterface<CancelCa
 
 TEST_P(ApplyCancelled, StopsAtOnce) {
     const CancelCase& c = GetParam();
-    ports.Time.CancelDuring(c.call, c.occurrence);
+    ports_.Time.CancelDuring(c.Call, c.Occurrence);
     const ApplyOutcome outcome = Run();
     EXPECT_EQ(outcome.Result.End, StepEnd::Cancelled);
     EXPECT_EQ(outcome.Result.Code, ErrorId::None);
-    ASSERT_TRUE(ports.Time.Cancelled()) << "the sending never came to " << c.call;
-    const std::string last = ports.Time.Entries().back();
-    EXPECT_EQ(last.substr(last.find(' ') + 1).rfind(c.call, 0), 0U) << "after the close: " << last;
-    EXPECT_EQ(ports.Time.BarWidths(), c.barWidths);
-    EXPECT_EQ(outcome.TakenWireless.has_value(), c.wirelessTaken);
+    ASSERT_TRUE(ports_.Time.Cancelled()) << "the sending never came to " << c.Call;
+    const std::string last = ports_.Time.Entries().back();
+    EXPECT_EQ(last.substr(last.find(' ') + 1).rfind(c.Call, 0), 0U) << "after the close: " << last;
+    EXPECT_EQ(ports_.Time.BarWidths(), c.BarWidths);
+    EXPECT_EQ(outcome.TakenWireless.has_value(), c.WirelessTaken);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CancelCase{"Pause", 6, AllWidths, true}),
     [](const auto& c) {
         std::string name = std::to_string(c.index) + "_";
-        for (const char ch : std::string(c.param.call)) {
+        for (const char ch : std::string(c.param.Call)) {
             if (std::isalnum(static_cast<unsigned char>(ch)) != 0) {
                 name += ch;
             }

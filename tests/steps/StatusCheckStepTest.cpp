@@ -28,24 +28,24 @@ class StatusCheck : public testing::Test {
 protected:
     StatusCheck() {
         CurrentRunRecord() = RunRecord();
-        session.RouterAddress = {192, 168, 0, 1};
-        session.RouterUrl = "http://192.168.0.1";
-        session.WanType = WanTypeDynamicIp;
+        session_.RouterAddress = {192, 168, 0, 1};
+        session_.RouterUrl = "http://192.168.0.1";
+        session_.WanType = WanTypeDynamicIp;
         // The router's WAN side on a public network, its gateway answering.
-        ports.Router.AddressReads = {{"203.0.113.1", "203.0.113.53", ""}};
-        ports.Network.Answering = {"192.168.0.1", "203.0.113.1", "203.0.113.53"};
+        ports_.Router.AddressReads = {{"203.0.113.1", "203.0.113.53", ""}};
+        ports_.Network.Answering = {"192.168.0.1", "203.0.113.1", "203.0.113.53"};
     }
 
     StatusCheckOutcome Run() {
-        StatusCheckStep step(ports.Wait, ports.Network, ports.Router, ports.Host, session);
+        StatusCheckStep step(ports_.Wait, ports_.Network, ports_.Router, ports_.Host, session_);
         return step.Run(ProbeAddress);
     }
 
     // What the router, the network and the PC's settings were asked, in order, without the pauses.
-    std::vector<std::string> Asked() const { return ports.Time.Calls(AskedKinds); }
+    std::vector<std::string> Asked() const { return ports_.Time.Calls(AskedKinds); }
 
-    FakePorts ports;
-    SessionState session;
+    FakePorts ports_;
+    SessionState session_;
 };
 
 TEST_F(StatusCheck, EveryLinkUpPassesWithoutANote) {
@@ -54,25 +54,25 @@ TEST_F(StatusCheck, EveryLinkUpPassesWithoutANote) {
     EXPECT_EQ(outcome.Link, FailedLink::None);
     EXPECT_EQ(outcome.Note, RouterPlaceNote::None);
     // A second's wait first; the probe's ping wakes the router's way out, unanswered here (3 x 1300 ms).
-    EXPECT_EQ(ports.Time.Entries(),
+    EXPECT_EQ(ports_.Time.Entries(),
               (std::vector<std::string>{"0 Pause 1000", "1000 ReadWanState http://192.168.0.1",
                                         "2200 Ping 10.99.0.1 3", "6100 ReadWanAddresses http://192.168.0.1",
                                         "7100 Ping 203.0.113.1 3", "7100 ReadBrowserProxy 10.99.0.1"}));
-    EXPECT_EQ(session.WanGateway, "203.0.113.1");
-    EXPECT_EQ(session.WanDns, "203.0.113.53");
-    EXPECT_EQ(session.NetworkStatusRetryCount, 0);
+    EXPECT_EQ(session_.WanGateway, "203.0.113.1");
+    EXPECT_EQ(session_.WanDns, "203.0.113.53");
+    EXPECT_EQ(session_.NetworkStatusRetryCount, 0);
 }
 
 struct FailureCase {
-    const char* name;
-    std::function<void(FakePorts&, SessionState&)> setUp;
-    ErrorId code;
-    FailedLink link;
-    std::vector<std::string> asked;
+    const char* Name;
+    std::function<void(FakePorts&, SessionState&)> SetUp;
+    ErrorId Code;
+    FailedLink Link;
+    std::vector<std::string> Asked;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 // The network page without a usable gateway, fifteen times.
@@ -151,23 +151,23 @@ class StatusCheckFailure : public StatusCheck, public testing::WithParamInterfac
 
 TEST_P(StatusCheckFailure, CrossesItsLinkWithItsCode) {
     const FailureCase& c = GetParam();
-    c.setUp(ports, session);
+    c.SetUp(ports_, session_);
     const StatusCheckOutcome outcome = Run();
     EXPECT_EQ(outcome.Result.End, StepEnd::Failed);
-    EXPECT_EQ(outcome.Result.Code, c.code);
-    EXPECT_EQ(outcome.Link, c.link);
+    EXPECT_EQ(outcome.Result.Code, c.Code);
+    EXPECT_EQ(outcome.Link, c.Link);
     EXPECT_EQ(outcome.Note, RouterPlaceNote::None);
-    EXPECT_EQ(Asked(), c.asked);
-    EXPECT_EQ(session.NetworkStatusRetryCount, 1);
+    EXPECT_EQ(Asked(), c.Asked);
+    EXPECT_EQ(session_.NetworkStatusRetryCount, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatusCheckFailure, testing::ValuesIn(FailureCases),
-                         [](const auto& c) { return std::string(c.param.name); });
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 TEST_F(StatusCheck, FifteenReadsEachWaitTheirSecond) {
-    NoGateway(ports);
+    NoGateway(ports_);
     Run();
-    const std::vector<std::string>& entries = ports.Time.Entries();
+    const std::vector<std::string>& entries = ports_.Time.Entries();
     ASSERT_EQ(entries.size(), 19U);
     EXPECT_EQ(entries[3], "6100 ReadWanAddresses http://192.168.0.1");
     EXPECT_EQ(entries[17], "20100 ReadWanAddresses http://192.168.0.1");
@@ -175,25 +175,25 @@ TEST_F(StatusCheck, FifteenReadsEachWaitTheirSecond) {
 }
 
 TEST_F(StatusCheck, AGatewayOnTheThirdReadEndsTheReads) {
-    ports.Router.AddressReads = {{"0.0.0.0", "", ""}, {"", "", ""}, {"203.0.113.1", "203.0.113.53", ""}};
+    ports_.Router.AddressReads = {{"0.0.0.0", "", ""}, {"", "", ""}, {"203.0.113.1", "203.0.113.53", ""}};
     EXPECT_EQ(Run().Result.End, StepEnd::Passed);
-    EXPECT_EQ(ports.Time.Calls({"ReadWanAddresses"}).size(), 3U);
+    EXPECT_EQ(ports_.Time.Calls({"ReadWanAddresses"}).size(), 3U);
 }
 
 // Passes that Static IP's DNS ping and a reachable proxy do not fail; the run record keeps the proxy.
 TEST_F(StatusCheck, AnsweringDnsServerAndReachableProxyPass) {
-    session.WanType = WanTypeStaticIp;
-    ports.Host.Proxy = "http://10.99.0.8:3128";
+    session_.WanType = WanTypeStaticIp;
+    ports_.Host.Proxy = "http://10.99.0.8:3128";
     EXPECT_EQ(Run().Result.End, StepEnd::Passed);
     EXPECT_EQ(Asked(), Then(UpToTheGatewayPing, {"Ping 203.0.113.53 3", "ReadBrowserProxy 10.99.0.1",
                                                  "TestProxyReach http://10.99.0.8:3128"}));
-    EXPECT_EQ(session.ProxyAddress, "http://10.99.0.8:3128");
+    EXPECT_EQ(session_.ProxyAddress, "http://10.99.0.8:3128");
     EXPECT_EQ(CurrentRunRecord().Proxy, "10.99.0.8:3128");
 }
 
 // Only Static IP pings the DNS server: for Dynamic IP a silent one changes nothing.
 TEST_F(StatusCheck, DynamicIpDoesNotPingTheDnsServer) {
-    ports.Network.Answering.erase("203.0.113.53");
+    ports_.Network.Answering.erase("203.0.113.53");
     EXPECT_EQ(Run().Result.End, StepEnd::Passed);
     EXPECT_EQ(Asked(), Then(UpToTheGatewayPing, {"ReadBrowserProxy 10.99.0.1"}));
 }
@@ -201,7 +201,7 @@ TEST_F(StatusCheck, DynamicIpDoesNotPingTheDnsServer) {
 // From the run's third failure on, the page shows the support code, whatever the cause; the cross stays
 // the cause's.
 TEST_F(StatusCheck, TheThirdFailureOfTheRunShowsSupport) {
-    ports.Router.State = StateRead::WanDown;
+    ports_.Router.State = StateRead::WanDown;
     std::vector<ErrorId> codes;
     for (int run = 0; run < 4; ++run) {
         const StatusCheckOutcome outcome = Run();
@@ -210,19 +210,19 @@ TEST_F(StatusCheck, TheThirdFailureOfTheRunShowsSupport) {
     }
     EXPECT_EQ(codes, (std::vector<ErrorId>{ErrorId::StatusWanDown, ErrorId::StatusWanDown, ErrorId::Support,
                                            ErrorId::Support}));
-    EXPECT_EQ(session.NetworkStatusRetryCount, 4);
+    EXPECT_EQ(session_.NetworkStatusRetryCount, 4);
 }
 
 struct NoteCase {
-    const char* name;
-    int wanType;
-    std::string address;
-    std::string gateway;
-    RouterPlaceNote note;
+    const char* Name;
+    int WanType;
+    std::string Address;
+    std::string Gateway;
+    RouterPlaceNote Note;
 };
 
 void PrintTo(const NoteCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 const NoteCase NoteCases[] = {
@@ -244,16 +244,16 @@ class StatusCheckNote : public StatusCheck, public testing::WithParamInterface<N
 
 TEST_P(StatusCheckNote, ComesFromTheRoutersPlace) {
     const NoteCase& c = GetParam();
-    session.WanType = c.wanType;
-    ports.Router.AddressReads = {{c.gateway, "203.0.113.53", c.address}};
-    ports.Network.Answering.insert(c.gateway);
+    session_.WanType = c.WanType;
+    ports_.Router.AddressReads = {{c.Gateway, "203.0.113.53", c.Address}};
+    ports_.Network.Answering.insert(c.Gateway);
     const StatusCheckOutcome outcome = Run();
     ASSERT_EQ(outcome.Result.End, StepEnd::Passed);
-    EXPECT_EQ(outcome.Note, c.note);
+    EXPECT_EQ(outcome.Note, c.Note);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatusCheckNote, testing::ValuesIn(NoteCases),
-                         [](const auto& c) { return std::string(c.param.name); });
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 // The window is closed during a wait (a pause, or a read or ping under way, which then ends at once with
 // its failure): the check ends there, asks nothing more and fails with no code and no cross; the failure
@@ -263,16 +263,16 @@ class StatusCheckCancelled : public StatusCheck,
 
 TEST_P(StatusCheckCancelled, StopsAtOnce) {
     const auto& [call, occurrence] = GetParam();
-    NoGateway(ports);
-    ports.Time.CancelDuring(call, occurrence);
+    NoGateway(ports_);
+    ports_.Time.CancelDuring(call, occurrence);
     const StatusCheckOutcome outcome = Run();
     EXPECT_EQ(outcome.Result.End, StepEnd::Cancelled);
     EXPECT_EQ(outcome.Result.Code, ErrorId::None);
     EXPECT_EQ(outcome.Link, FailedLink::None);
-    ASSERT_TRUE(ports.Time.Cancelled()) << "the check never came to " << call;
-    const std::string last = ports.Time.Entries().back();
+    ASSERT_TRUE(ports_.Time.Cancelled()) << "the check never came to " << call;
+    const std::string last = ports_.Time.Entries().back();
     EXPECT_EQ(last.substr(last.find(' ') + 1).rfind(call, 0), 0U) << "after the close: " << last;
-    EXPECT_EQ(session.NetworkStatusRetryCount, 0);
+    EXPECT_EQ(session_.NetworkStatusRetryCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, StatusCheckCancelled,
@@ -294,18 +294,18 @@ INSTANTIATE_TEST_SUITE_P(Waits, StatusCheckCancelled,
 class StatusCheckCancelledLate : public StatusCheck, public testing::WithParamInterface<const char*> {};
 
 TEST_P(StatusCheckCancelledLate, ShowsNoCode) {
-    ports.Network.Answering.erase("203.0.113.1");
-    ports.Host.Proxy = "http://10.99.0.8:3128";
-    ports.Host.ProxyReachable = false;
+    ports_.Network.Answering.erase("203.0.113.1");
+    ports_.Host.Proxy = "http://10.99.0.8:3128";
+    ports_.Host.ProxyReachable = false;
     if (std::string(GetParam()) == "TestProxyReach") {
-        ports.Network.Answering.insert("203.0.113.1");
+        ports_.Network.Answering.insert("203.0.113.1");
     }
-    ports.Time.CancelDuring(GetParam());
+    ports_.Time.CancelDuring(GetParam());
     const StatusCheckOutcome outcome = Run();
-    ASSERT_TRUE(ports.Time.Cancelled());
+    ASSERT_TRUE(ports_.Time.Cancelled());
     EXPECT_EQ(outcome.Result.End, StepEnd::Cancelled);
     EXPECT_EQ(outcome.Link, FailedLink::None);
-    EXPECT_EQ(session.NetworkStatusRetryCount, 0);
+    EXPECT_EQ(session_.NetworkStatusRetryCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, StatusCheckCancelledLate,
