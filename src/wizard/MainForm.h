@@ -1,5 +1,6 @@
 #pragma once
 
+#include "steps/RouterPlaceNote.h"
 #include "wizard/InputErrorMarks.h"
 
 #include <QStringList>
@@ -107,8 +108,8 @@ public:
     // --- The closing page's note on where the router's WAN address lies (WanNoteOnClosingPage.cpp):
     // behind another router, or on an address the provider shares among its customers. Shown beside
     // the closing page's text with the finish picture beside it; hidden again by None and whenever the
-    // page's step changes.
-    enum class WanNote { None, DoubleNat, SharedAddress };
+    // page's step changes. The note is the one the passed status check found (steps/RouterPlaceNote.h).
+    using WanNote = RouterPlaceNote;
     void ShowWanNote(WanNote note);
 
     // --- Controls, named as in the window design.

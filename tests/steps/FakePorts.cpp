@@ -102,9 +102,13 @@ HelperResult FakePcNetwork::ProbeDhcpServer(const std::string& adapterName) {
 }
 
 PingResult FakePcNetwork::Ping(const std::string& address, int attempts) {
-    const bool answers = Answering.contains(address);
-    const auto unanswered = static_cast<std::uint32_t>(attempts) * (EchoMs + AfterUnansweredEchoMs);
-    if (!timeline_.Call("Ping " + address + " " + std::to_string(attempts), answers ? 0 : unanswered)) {
+    const auto from = AnswersFromAttempt.find(address);
+    const int answeringAttempt =
+        from != AnswersFromAttempt.end() ? from->second : (Answering.contains(address) ? 1 : 0);
+    const bool answers = answeringAttempt >= 1 && answeringAttempt <= attempts;
+    const auto waitMs = static_cast<std::uint32_t>(answers ? answeringAttempt - 1 : attempts) *
+                        (EchoMs + AfterUnansweredEchoMs);
+    if (!timeline_.Call("Ping " + address + " " + std::to_string(attempts), waitMs)) {
         return {false, true, EchoOutcome::NoReply};
     }
     return {answers, true, answers ? EchoOutcome::Reply : EchoOutcome::NoReply};

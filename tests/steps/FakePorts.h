@@ -7,6 +7,7 @@
 #include "steps/WaitPort.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -68,8 +69,10 @@ public:
     // The router's answer to the discovery; none: the second passes without one.
     std::optional<Ipv4Bytes> Router = Ipv4Bytes{192, 168, 0, 1};
     HelperOutcome DhcpProbe = HelperOutcome::NoAnswer;
-    // The addresses that answer pings.
+    // The addresses that answer pings, at the first attempt.
     std::set<std::string> Answering;
+    // Addresses that answer only from the n-th attempt of a ping on (after n - 1 unanswered ones).
+    std::map<std::string, int> AnswersFromAttempt;
 
     std::optional<AdapterReading> WaitForAddress(std::uint16_t tries) override;
     bool FirstAdapterLinkUp() override;
