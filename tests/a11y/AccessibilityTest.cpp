@@ -10,7 +10,7 @@
 #include "app/LanguageTable.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
-#include "gui/LanguageCases.h"
+#include "support/LanguageCases.h"
 #include "support/LanguageFiles.h"
 #include "support/WindowDriver.h"
 #include "ui/ClickLabel.h"

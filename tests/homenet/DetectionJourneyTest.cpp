@@ -3,7 +3,7 @@
 #include "WizardJourney.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
-#include "gui/LanguageCases.h"
+#include "support/LanguageCases.h"
 #include "support/LanguageFiles.h"
 #include "support/NetworkManagerMock.h"
 #include "ui/MessageBox.h"

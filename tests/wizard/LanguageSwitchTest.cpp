@@ -4,7 +4,7 @@
 #include "app/LanguageResources.h"
 #include "app/LanguageTable.h"
 #include "app/SessionState.h"
-#include "gui/LanguageCases.h"
+#include "support/LanguageCases.h"
 #include "support/LanguageFiles.h"
 #include "support/WindowDriver.h"
 #include "ui/MessageBox.h"
