@@ -81,8 +81,8 @@ TEST_P(LanguageSwitch, WindowShowsThePicturesOfThatLanguage) {
 
     TMainForm& form = Form();
     const struct {
-        const TPictureControl* control;
-        const char* name;
+        const TPictureControl* Control;
+        const char* Name;
     } shown[] = {
         {form.InstallDeviceStepListIB, "IDSTEPLIST"},
         {form.InstallDeviceStepMsgIB, "IDSTEP1MSG"},
