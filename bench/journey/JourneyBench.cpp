@@ -72,14 +72,14 @@ double TimeMs(const std::function<void()>& work) {
 // --- One path of the journey ----------------------------------------------------------------------
 
 struct PathFigures {
-    const char* name;
-    double wallMs = 0;
-    double floorMs = 0;
-    double cpuSeconds = 0;
-    qint64 longestStallMs = 0;
-    StallSampler::Stack stallStack{};
-    long long longestWaitMs = 0;
-    bool reached = false;
+    const char* Name;
+    double WallMs = 0;
+    double FloorMs = 0;
+    double CpuSeconds = 0;
+    qint64 LongestStallMs = 0;
+    StallSampler::Stack StallStack{};
+    long long LongestWaitMs = 0;
+    bool Reached = false;
 };
 
 // Marks where a path begins and notices where it ends: the end conditions are looked at whenever the
@@ -110,12 +110,12 @@ public:
 
     void Check() {
         while (figures_ != nullptr && ended_()) {
-            figures_->wallMs = WallMs() - startMs_;
-            figures_->cpuSeconds = ProcessCpuSeconds() - sampler_.WatchdogCpuSeconds() - startCpu_;
-            figures_->longestStallMs = probe_.LongestStallMs();
-            figures_->stallStack = sampler_.LongestStallStack();
-            figures_->longestWaitMs = sampler_.LongestWaitMs();
-            figures_->reached = true;
+            figures_->WallMs = WallMs() - startMs_;
+            figures_->CpuSeconds = ProcessCpuSeconds() - sampler_.WatchdogCpuSeconds() - startCpu_;
+            figures_->LongestStallMs = probe_.LongestStallMs();
+            figures_->StallStack = sampler_.LongestStallStack();
+            figures_->LongestWaitMs = sampler_.LongestWaitMs();
+            figures_->Reached = true;
             figures_ = nullptr;
             if (next_ != nullptr) {
                 PathFigures* following = std::exchange(next_, nullptr);
@@ -177,11 +177,11 @@ bool Front(const TMainForm& form, const QWidget* page) {
 // --- The network's own times, measured on the same run ----------------------------------------------
 
 struct NetworkTimes {
-    double adapterReadMs = 0;
-    double discoveryMs = 0;
-    double routerEchoMs = 0;
-    double probeEchoMs = 0;
-    double gatewayEchoMs = 0;
+    double AdapterReadMs = 0;
+    double DiscoveryMs = 0;
+    double RouterEchoMs = 0;
+    double ProbeEchoMs = 0;
+    double GatewayEchoMs = 0;
 };
 
 double EchoMs(const std::string& address) {
@@ -202,15 +202,15 @@ NetworkTimes MeasureNetwork(const std::string& probeAddress, const std::string& 
     NetworkTimes times;
     CMyIPConfig adapter;
     Ipv4Bytes pc{};
-    times.adapterReadMs = TimeMs([&] { adapter.WaitForAddress(1, &pc); });
+    times.AdapterReadMs = TimeMs([&] { adapter.WaitForAddress(1, &pc); });
     Ipv4Bytes router{};
-    times.discoveryMs = TimeMs([&] {
+    times.DiscoveryMs = TimeMs([&] {
         DiscoverRouter(adapter.GetAdapterName(), {pc, adapter.GetPrefixLength(), adapter.GetGateway()},
                        router);
     });
-    times.routerEchoMs = EchoMs(DottedQuadText(router));
-    times.probeEchoMs = EchoMs(probeAddress);
-    times.gatewayEchoMs = EchoMs(gateway);
+    times.RouterEchoMs = EchoMs(DottedQuadText(router));
+    times.ProbeEchoMs = EchoMs(probeAddress);
+    times.GatewayEchoMs = EchoMs(gateway);
     return times;
 }
 
@@ -290,8 +290,8 @@ int RunFirstFrame(int argc, char** argv, bool wizard) {
 }
 
 struct StartFigures {
-    double firstFrameMs = 0;
-    double peakKb = 0;
+    double FirstFrameMs = 0;
+    double PeakKb = 0;
 };
 
 std::optional<StartFigures> StartOnce(const QString& program, const char* which) {
@@ -325,29 +325,29 @@ constexpr double AllAddressReadsMs = 15 * AddressReadMs;
 
 // `probeCpuPerSecond`: the stall probe's own processor time per second of wall time, taken off.
 void PrintPath(const PathFigures& path, bool cpuGoal, double probeCpuPerSecond) {
-    if (!path.reached) {
-        std::printf("%-34s  not reached\n", path.name);
+    if (!path.Reached) {
+        std::printf("%-34s  not reached\n", path.Name);
         return;
     }
-    const double ratio = path.wallMs / path.floorMs;
-    const double wizardCpuSeconds = std::max(0.0, path.cpuSeconds - probeCpuPerSecond * path.wallMs / 1000.0);
-    const double cpu = wizardCpuSeconds * 1000.0 / path.wallMs * 100.0;
-    std::printf("%-34s %9.0f %9.0f %7.3f %-6s %7.2f %-6s %6lld %-6s %6lld\n", path.name, path.wallMs,
-                path.floorMs, ratio, ratio <= 1.02 ? "ok" : "OVER", cpu,
-                !cpuGoal ? "" : (cpu <= 0.5 ? "ok" : "OVER"), static_cast<long long>(path.longestStallMs),
-                path.longestStallMs <= 50 ? "ok" : "OVER", path.longestWaitMs);
+    const double ratio = path.WallMs / path.FloorMs;
+    const double wizardCpuSeconds = std::max(0.0, path.CpuSeconds - probeCpuPerSecond * path.WallMs / 1000.0);
+    const double cpu = wizardCpuSeconds * 1000.0 / path.WallMs * 100.0;
+    std::printf("%-34s %9.0f %9.0f %7.3f %-6s %7.2f %-6s %6lld %-6s %6lld\n", path.Name, path.WallMs,
+                path.FloorMs, ratio, ratio <= 1.02 ? "ok" : "OVER", cpu,
+                !cpuGoal ? "" : (cpu <= 0.5 ? "ok" : "OVER"), static_cast<long long>(path.LongestStallMs),
+                path.LongestStallMs <= 50 ? "ok" : "OVER", path.LongestWaitMs);
 }
 
 // Where the loop stood during a path's longest stall, for the paths over the goal.
 void PrintStallStack(const PathFigures& path) {
-    const StallSampler::Stack& stack = path.stallStack;
-    if (!path.reached || path.longestStallMs <= 50 || stack.Frames.empty()) {
+    const StallSampler::Stack& stack = path.StallStack;
+    if (!path.Reached || path.LongestStallMs <= 50 || stack.Frames.empty()) {
         return;
     }
-    std::printf("%s: the longest stall (%lld ms of no beat, %d samples) stood in\n", path.name, stack.StallMs,
+    std::printf("%s: the longest stall (%lld ms of no beat, %d samples) stood in\n", path.Name, stack.StallMs,
                 stack.Samples);
-    constexpr std::size_t MaxShown = 24;
-    for (std::size_t i = 0; i < stack.Frames.size() && i < MaxShown; ++i) {
+    constexpr std::size_t maxShown = 24;
+    for (std::size_t i = 0; i < stack.Frames.size() && i < maxShown; ++i) {
         std::printf("  %s\n", stack.Frames[i].c_str());
     }
     std::printf("\n");
@@ -364,8 +364,8 @@ bool PrintStartUp() {
             if (!figures) {
                 continue;
             }
-            (wizard ? wizardFrame : bareFrame).push_back(figures->firstFrameMs);
-            (wizard ? wizardPeak : barePeak).push_back(figures->peakKb);
+            (wizard ? wizardFrame : bareFrame).push_back(figures->FirstFrameMs);
+            (wizard ? wizardPeak : barePeak).push_back(figures->PeakKb);
         }
     }
     const double frameRatio = Median(wizardFrame) / Median(bareFrame);
@@ -439,11 +439,11 @@ int RunJourney(int argc, char** argv) {
     PathFigures noGateway{"status check, gateway 0.0.0.0"};
     PathFigures applyAgain{"(applying before the 0.0.0.0 check)"};
 
-    detection.floorMs = DetectionWaitsMs + network.adapterReadMs + network.discoveryMs;
-    apply.floorMs = ApplyWaitsMs + network.routerEchoMs;
-    check.floorMs = CheckBeforeReadsMs + network.probeEchoMs + AddressReadMs + network.gatewayEchoMs;
-    applyWpa.floorMs = ApplyWpaWaitsMs + network.routerEchoMs;
-    noGateway.floorMs = CheckBeforeReadsMs + network.probeEchoMs + AllAddressReadsMs + network.routerEchoMs;
+    detection.FloorMs = DetectionWaitsMs + network.AdapterReadMs + network.DiscoveryMs;
+    apply.FloorMs = ApplyWaitsMs + network.RouterEchoMs;
+    check.FloorMs = CheckBeforeReadsMs + network.ProbeEchoMs + AddressReadMs + network.GatewayEchoMs;
+    applyWpa.FloorMs = ApplyWpaWaitsMs + network.RouterEchoMs;
+    noGateway.FloorMs = CheckBeforeReadsMs + network.ProbeEchoMs + AllAddressReadsMs + network.RouterEchoMs;
 
     bool walked = true;
     Click(form.InstallDeviceNextBtnIB);
@@ -454,7 +454,7 @@ int RunJourney(int argc, char** argv) {
     Click(form.InstallDeviceNextBtnIB);
     clock.Check();
 
-    walked = walked && detection.reached && walkToStepFive(0);
+    walked = walked && detection.Reached && walkToStepFive(0);
     if (walked) {
         clock.Begin(apply, networkStatusStep(1));
         clock.Then(check, networkStatusStep(2));
@@ -462,7 +462,7 @@ int RunJourney(int argc, char** argv) {
         clock.Check();
     }
 
-    walked = walked && check.reached;
+    walked = walked && check.Reached;
     if (walked) {
         Click(form.NetworkStatusBackBtnIB);
         walked = Session().InternetSettingStep == 1 && walkToStepFive(2);
@@ -473,7 +473,7 @@ int RunJourney(int argc, char** argv) {
         clock.Check();
     }
 
-    walked = walked && applyWpa.reached && networkStatusStep(2)();
+    walked = walked && applyWpa.Reached && networkStatusStep(2)();
     if (walked) {
         Click(form.NetworkStatusBackBtnIB);
         walked = SetRouterScenario(QStringLiteral("wan-gateway 0.0.0.0")) &&
@@ -489,19 +489,19 @@ int RunJourney(int argc, char** argv) {
     // The stall probe's and the sampler's ticks on the window's thread cost processor time too: measured
     // on the idle window, then taken off each path's figure (the sampler's watchdog thread is left out
     // of every figure).
-    constexpr double IdleMs = 3000;
+    constexpr double idleMs = 3000;
     probe.Restart();
     const double idleStartCpu = ProcessCpuSeconds() - sampler.WatchdogCpuSeconds();
-    QTest::qWait(static_cast<int>(IdleMs));
+    QTest::qWait(static_cast<int>(idleMs));
     const double probeCpuPerSecond =
-        (ProcessCpuSeconds() - sampler.WatchdogCpuSeconds() - idleStartCpu) / (IdleMs / 1000.0);
+        (ProcessCpuSeconds() - sampler.WatchdogCpuSeconds() - idleStartCpu) / (idleMs / 1000.0);
 
     std::printf(
         "The wizard's paths in the simulated home network (milliseconds; floor: the fixed waits and the\n"
         "network's own times of this run: adapter read %.1f, discovery %.1f, echoes router %.2f,\n"
         "probe %.2f, gateway %.2f)\n\n",
-        network.adapterReadMs, network.discoveryMs, network.routerEchoMs, network.probeEchoMs,
-        network.gatewayEchoMs);
+        network.AdapterReadMs, network.DiscoveryMs, network.RouterEchoMs, network.ProbeEchoMs,
+        network.GatewayEchoMs);
     std::printf("%-34s %9s %9s %7s %-6s %7s %-6s %6s %-6s %6s\n", "path", "wall", "floor", "ratio", "<=1.02",
                 "cpu %", "<=0.5", "stall", "<=50", "paused");
     PrintPath(detection, false, probeCpuPerSecond);
@@ -523,8 +523,8 @@ int RunJourney(int argc, char** argv) {
     const bool startUpMeasured = PrintStartUp();
 
     Session().ResourceLibrary.reset();
-    const bool allReached = detection.reached && apply.reached && check.reached && applyWpa.reached &&
-                            noGateway.reached && startUpMeasured;
+    const bool allReached = detection.Reached && apply.Reached && check.Reached && applyWpa.Reached &&
+                            noGateway.Reached && startUpMeasured;
     if (!allReached) {
         std::fprintf(stderr, "not every path was reached (error code %d)\n", CodeNumber(Session().ErrorCode));
     }

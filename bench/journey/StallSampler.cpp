@@ -4,12 +4,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <map>
 #include <memory>
-#include <time.h>
 
 namespace {
 

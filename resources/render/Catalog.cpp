@@ -8,14 +8,14 @@
 
 using namespace Qt::StringLiterals;
 
-Catalog Catalog::fromJson(const QByteArray& json, const QString& fileName) {
+Catalog Catalog::FromJson(const QByteArray& json, const QString& fileName) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         throw RenderError(
             u"%1: not a JSON object: %2 at offset %3"_s.arg(fileName, error.errorString()).arg(error.offset));
     Catalog catalog;
-    catalog.m_fileName = fileName;
+    catalog.fileName_ = fileName;
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!it.value().isString())
@@ -25,25 +25,25 @@ Catalog Catalog::fromJson(const QByteArray& json, const QString& fileName) {
         const QString text = it.value().toString();
         if (text.trimmed().isEmpty())
             throw RenderError(u"%1: the text of \"%2\" is empty"_s.arg(fileName, it.key()));
-        catalog.m_texts.insert(it.key(), text);
+        catalog.texts_.insert(it.key(), text);
     }
     if (object.value("_language"_L1).toString().isEmpty())
         throw RenderError(u"%1: no \"_language\" key with the language's English name"_s.arg(fileName));
     return catalog;
 }
 
-QString Catalog::text(const QString& key, const QString& picture) {
-    const auto found = m_texts.constFind(key);
-    if (found == m_texts.cend())
-        throw RenderError(u"picture %1: key \"%2\" is missing from %3"_s.arg(picture, key, m_fileName));
-    m_used.insert(key);
+QString Catalog::Text(const QString& key, const QString& picture) {
+    const auto found = texts_.constFind(key);
+    if (found == texts_.cend())
+        throw RenderError(u"picture %1: key \"%2\" is missing from %3"_s.arg(picture, key, fileName_));
+    used_.insert(key);
     return *found;
 }
 
-QStringList Catalog::unusedKeys() const {
+QStringList Catalog::UnusedKeys() const {
     QStringList unused;
-    for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it)
-        if (!m_used.contains(it.key()))
+    for (auto it = texts_.cbegin(); it != texts_.cend(); ++it)
+        if (!used_.contains(it.key()))
             unused.append(it.key());
     unused.sort();
     return unused;

@@ -9,15 +9,15 @@
 // the catalogue check compares it with the language's row in resources/languages.json).
 class Catalog {
 public:
-    static Catalog fromJson(const QByteArray& json, const QString& fileName);
+    static Catalog FromJson(const QByteArray& json, const QString& fileName);
 
     // The text of a key; throws RenderError naming the picture when the key is missing.
-    QString text(const QString& key, const QString& picture);
+    QString Text(const QString& key, const QString& picture);
     // Keys that no picture asked for so far (worth a warning: a typo in a key, or a leftover).
-    QStringList unusedKeys() const;
+    QStringList UnusedKeys() const;
 
 private:
-    QString m_fileName;
-    QHash<QString, QString> m_texts;
-    QSet<QString> m_used;
+    QString fileName_;
+    QHash<QString, QString> texts_;
+    QSet<QString> used_;
 };

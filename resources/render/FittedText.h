@@ -16,34 +16,34 @@ class QPainter;
 class FittedText {
 public:
     // `families`: the fonts to set the text in, first choice first (Layout::familiesFor()).
-    static FittedText fit(const QString& text, const TextStyle& style, const QStringList& families,
+    static FittedText Fit(const QString& text, const TextStyle& style, const QStringList& families,
                           const QSizeF& box);
 
-    bool fits() const { return m_problem.isEmpty(); }
+    bool Fits() const { return problem_.isEmpty(); }
     // Why the text does not fit at the smallest size tried; empty when it fits.
-    const QString& problem() const { return m_problem; }
-    int pixelSize() const { return m_pixelSize; }
+    const QString& Problem() const { return problem_; }
+    int PixelSize() const { return pixelSize_; }
     // Height from the top of the first line (or of a glyph reaching above it) to the bottom of the last
     // line (or of a glyph reaching below it).
-    double height() const { return m_height; }
+    double Height() const { return height_; }
 
     // Draws the text in the box given to fit(), placed in it by the style's vertical alignment.
     // Returns the bottom of the last line in the painter's coordinates.
-    double draw(QPainter& painter, const QRectF& box) const;
+    double Draw(QPainter& painter, const QRectF& box) const;
 
 private:
     FittedText() = default;
-    static FittedText layoutAt(const QString& text, const TextStyle& style, const QStringList& families,
+    static FittedText LayoutAt(const QString& text, const TextStyle& style, const QStringList& families,
                                const QSizeF& box, int pixelSize);
 
-    std::vector<std::unique_ptr<QTextLayout>> m_paragraphs;
-    QColor m_color;
-    Qt::Alignment m_vertical = Qt::AlignTop;
-    int m_pixelSize = 0;
-    double m_top = 0; // where the text's height starts, from the first line's top: 0 or above it
-    double m_height = 0;
-    QString m_problem;
+    std::vector<std::unique_ptr<QTextLayout>> paragraphs_;
+    QColor color_;
+    Qt::Alignment vertical_ = Qt::AlignTop;
+    int pixelSize_ = 0;
+    double top_ = 0; // where the text's height starts, from the first line's top: 0 or above it
+    double height_ = 0;
+    QString problem_;
 };
 
 // The font the renderer uses for a style at a pixel size, set in the given families.
-QFont fontFor(const TextStyle& style, const QStringList& families, int pixelSize);
+QFont FontFor(const TextStyle& style, const QStringList& families, int pixelSize);

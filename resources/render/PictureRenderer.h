@@ -22,13 +22,13 @@ public:
     // style's fonts holds. The texts are laid out once, at the 1x metrics, so every scale breaks and
     // fits them alike; each is then drawn at its own scale's pixels, not enlarged from another.
     // When `shrunk` is given, a line is added to it for every text set smaller than its style's size.
-    std::vector<QImage> render(const Picture& picture, QStringList* shrunk = nullptr) const;
+    std::vector<QImage> Render(const Picture& picture, QStringList* shrunk = nullptr) const;
 
 private:
-    void checkCharacters(const QString& text, const TextStyle& style, const QStringList& families,
+    void CheckCharacters(const QString& text, const TextStyle& style, const QStringList& families,
                          const QString& where) const;
 
-    const Layout& m_layout;
-    Catalog& m_catalog;
-    QStringList m_languageFamilies;
+    const Layout& layout_;
+    Catalog& catalog_;
+    QStringList languageFamilies_;
 };

@@ -6,9 +6,9 @@
 // file at fault. main() prints it and fails the build step.
 class RenderError {
 public:
-    explicit RenderError(QString message) : m_message(std::move(message)) {}
-    const QString& message() const { return m_message; }
+    explicit RenderError(QString message) : message_(std::move(message)) {}
+    const QString& Message() const { return message_; }
 
 private:
-    QString m_message;
+    QString message_;
 };

@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString withoutArrows(QString text) {
+QString WithoutArrows(QString text) {
     text.remove(u'\u2039');
     text.remove(u'\u203A');
     return text;
@@ -14,43 +14,43 @@ QString withoutArrows(QString text) {
 
 } // namespace
 
-QString SpokenTexts::asName(const QString& text) {
-    return withoutArrows(text).simplified();
+QString SpokenTexts::AsName(const QString& text) {
+    return WithoutArrows(text).simplified();
 }
 
-QString SpokenTexts::asDescription(const QString& text) {
-    QStringList lines = withoutArrows(text).split(u'\n');
+QString SpokenTexts::AsDescription(const QString& text) {
+    QStringList lines = WithoutArrows(text).split(u'\n');
     for (QString& line : lines)
         line = line.simplified();
     lines.removeAll(QString());
     return lines.join(u'\n');
 }
 
-void SpokenTexts::addPicture(const Picture& picture, Catalog& catalog) {
+void SpokenTexts::AddPicture(const Picture& picture, Catalog& catalog) {
     QStringList name;
     QStringList description;
-    for (const Element& element : picture.elements) {
-        if (element.kind != Element::Kind::Text || element.key.isEmpty())
+    for (const Element& element : picture.Elements) {
+        if (element.Shape != Element::Kind::Text || element.Key.isEmpty())
             continue;
-        const QString text = catalog.text(element.key, picture.name);
-        m_texts.insert(element.key, asDescription(text));
-        if (element.speak == Element::Speak::Name)
-            name.append(asName(text));
-        else if (element.speak == Element::Speak::Description)
-            description.append(asDescription(text));
+        const QString text = catalog.Text(element.Key, picture.Name);
+        texts_.insert(element.Key, AsDescription(text));
+        if (element.SpokenAs == Element::Speak::Name)
+            name.append(AsName(text));
+        else if (element.SpokenAs == Element::Speak::Description)
+            description.append(AsDescription(text));
     }
     QJsonObject spoken{{u"name"_s, name.join(u' ')}};
     if (!description.isEmpty())
         spoken.insert(u"description"_s, description.join(u'\n'));
-    m_pictures.insert(picture.name, spoken);
+    pictures_.insert(picture.Name, spoken);
 }
 
-void SpokenTexts::addSpokenOnly(const QStringList& keys, Catalog& catalog) {
+void SpokenTexts::AddSpokenOnly(const QStringList& keys, Catalog& catalog) {
     for (const QString& key : keys)
-        m_texts.insert(key, asDescription(catalog.text(key, u"(spoken only)"_s)));
+        texts_.insert(key, AsDescription(catalog.Text(key, u"(spoken only)"_s)));
 }
 
-QByteArray SpokenTexts::toJson() const {
-    return QJsonDocument(QJsonObject{{u"pictures"_s, m_pictures}, {u"texts"_s, m_texts}})
+QByteArray SpokenTexts::ToJson() const {
+    return QJsonDocument(QJsonObject{{u"pictures"_s, pictures_}, {u"texts"_s, texts_}})
         .toJson(QJsonDocument::Compact);
 }

@@ -12,16 +12,16 @@
 // picture draws or the layout lists as spoken only, by its key, for the controls that a text names.
 class SpokenTexts {
 public:
-    void addPicture(const Picture& picture, Catalog& catalog);
-    void addSpokenOnly(const QStringList& keys, Catalog& catalog);
-    QByteArray toJson() const;
+    void AddPicture(const Picture& picture, Catalog& catalog);
+    void AddSpokenOnly(const QStringList& keys, Catalog& catalog);
+    QByteArray ToJson() const;
 
     // A text as read aloud: the arrows "‹" and "›" that only point the way on a button are left out,
     // and the white space is made single blanks (a name), or lines are kept (a description).
-    static QString asName(const QString& text);
-    static QString asDescription(const QString& text);
+    static QString AsName(const QString& text);
+    static QString AsDescription(const QString& text);
 
 private:
-    QJsonObject m_pictures;
-    QJsonObject m_texts;
+    QJsonObject pictures_;
+    QJsonObject texts_;
 };

@@ -20,14 +20,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray readFile(const QString& path) {
+QByteArray ReadFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw RenderError(u"cannot read %1: %2"_s.arg(path, file.errorString()));
     return file.readAll();
 }
 
-void writeFile(const QString& path, const QByteArray& data) {
+void WriteFile(const QString& path, const QByteArray& data) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         throw RenderError(u"cannot write %1: %2"_s.arg(path, file.errorString()));
@@ -35,7 +35,7 @@ void writeFile(const QString& path, const QByteArray& data) {
 
 // Loads the given font files into the application and returns the families they hold, so that the
 // pictures never depend on the fonts installed on the build machine.
-QStringList loadFonts(const QStringList& paths) {
+QStringList LoadFonts(const QStringList& paths) {
     if (paths.isEmpty())
         throw RenderError(u"no --font given"_s);
     QStringList families;
@@ -53,7 +53,7 @@ QStringList loadFonts(const QStringList& paths) {
     return families;
 }
 
-void checkFamilies(const QStringList& wanted, const QString& by, const QStringList& loaded) {
+void CheckFamilies(const QStringList& wanted, const QString& by, const QStringList& loaded) {
     for (const QString& family : wanted)
         if (!loaded.contains(family))
             throw RenderError(u"%1: font family \"%2\" is not in any --font file (loaded: %3)"_s.arg(
@@ -62,7 +62,7 @@ void checkFamilies(const QStringList& wanted, const QString& by, const QStringLi
 
 // The pictures are stored without their extension, under the names the program asks for; the texts a
 // screen reader says for them beside them, as texts.json.
-QByteArray qrcFor(const QStringList& names) {
+QByteArray QrcFor(const QStringList& names) {
     QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
     for (const QString& name : names)
         qrc += u"  <file alias=\"%1\">%1.png</file>\n"_s.arg(name).toUtf8();
@@ -73,11 +73,11 @@ QByteArray qrcFor(const QStringList& names) {
 
 // The file name of a picture at a scale: "NAME" at 1x, "NAME@2x" at 2x (Qt reads the suffix as the
 // picture's device pixel ratio).
-QString scaledName(const QString& name, int scale) {
+QString ScaledName(const QString& name, int scale) {
     return scale == 1 ? name : u"%1@%2x"_s.arg(name).arg(scale);
 }
 
-int run(const QStringList& arguments) {
+int Run(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Renders the language pictures of a text catalogue."_s);
     parser.addHelpOption();
@@ -101,13 +101,13 @@ int run(const QStringList& arguments) {
         if (!parser.isSet(option))
             throw RenderError(u"--%1 is required"_s.arg(option.names().constFirst()));
 
-    const QStringList families = loadFonts(parser.values(fontOption));
-    const Layout layout = Layout::fromJson(readFile(parser.value(layoutOption)));
-    checkFamilies(layout.allFamilies(), u"layout"_s, families);
+    const QStringList families = LoadFonts(parser.values(fontOption));
+    const Layout layout = Layout::FromJson(ReadFile(parser.value(layoutOption)));
+    CheckFamilies(layout.AllFamilies(), u"layout"_s, families);
     const QStringList languageFamilies = parser.values(languageFamilyOption);
-    checkFamilies(languageFamilies, u"--language-family"_s, families);
+    CheckFamilies(languageFamilies, u"--language-family"_s, families);
     const QString catalogPath = parser.value(catalogOption);
-    Catalog catalog = Catalog::fromJson(readFile(catalogPath), QFileInfo(catalogPath).fileName());
+    Catalog catalog = Catalog::FromJson(ReadFile(catalogPath), QFileInfo(catalogPath).fileName());
 
     const QDir output(parser.value(outputOption));
     if (!output.mkpath(u"."_s))
@@ -119,17 +119,17 @@ int run(const QStringList& arguments) {
     // Every picture is tried, so that one run names every text that needs shorter wording.
     QStringList failures;
     QStringList shrunk;
-    for (const Picture& picture : layout.pictures()) {
+    for (const Picture& picture : layout.Pictures()) {
         std::vector<QImage> images;
         try {
-            images = renderer.render(picture, parser.isSet(shrunkOption) ? &shrunk : nullptr);
-            spoken.addPicture(picture, catalog);
+            images = renderer.Render(picture, parser.isSet(shrunkOption) ? &shrunk : nullptr);
+            spoken.AddPicture(picture, catalog);
         } catch (const RenderError& error) {
-            failures.append(error.message());
+            failures.append(error.Message());
             continue;
         }
         for (std::size_t i = 0; i < images.size(); ++i) {
-            const QString name = scaledName(picture.name, PictureScales[i]);
+            const QString name = ScaledName(picture.Name, PictureScales[i]);
             const QString path = output.filePath(name + u".png"_s);
             QSaveFile file(path);
             if (!file.open(QIODevice::WriteOnly) || !images[i].save(&file, "PNG") || !file.commit())
@@ -138,9 +138,9 @@ int run(const QStringList& arguments) {
         }
     }
     try {
-        spoken.addSpokenOnly(layout.spokenOnlyKeys(), catalog);
+        spoken.AddSpokenOnly(layout.SpokenOnlyKeys(), catalog);
     } catch (const RenderError& error) {
-        failures.append(error.message());
+        failures.append(error.Message());
     }
     for (const QString& line : shrunk)
         std::printf("%s\n", qUtf8Printable(line));
@@ -149,11 +149,11 @@ int run(const QStringList& arguments) {
             u"%1: %2 picture(s) could not be rendered:\n  %3"_s.arg(QFileInfo(catalogPath).fileName())
                 .arg(failures.size())
                 .arg(failures.join(u"\n  "_s)));
-    for (const QString& key : catalog.unusedKeys())
+    for (const QString& key : catalog.UnusedKeys())
         std::fprintf(stderr, "orvane-render-texts: warning: %s: key \"%s\" is used by no picture\n",
                      qUtf8Printable(QFileInfo(catalogPath).fileName()), qUtf8Printable(key));
-    writeFile(output.filePath(u"texts.json"_s), spoken.toJson());
-    writeFile(parser.value(qrcOption), qrcFor(names));
+    WriteFile(output.filePath(u"texts.json"_s), spoken.ToJson());
+    WriteFile(parser.value(qrcOption), QrcFor(names));
     return 0;
 }
 
@@ -164,9 +164,9 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     try {
-        return run(QCoreApplication::arguments());
+        return Run(QCoreApplication::arguments());
     } catch (const RenderError& error) {
-        std::fprintf(stderr, "orvane-render-texts: error: %s\n", qUtf8Printable(error.message()));
+        std::fprintf(stderr, "orvane-render-texts: error: %s\n", qUtf8Printable(error.Message()));
         return 1;
     }
 }

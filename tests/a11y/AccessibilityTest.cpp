@@ -10,7 +10,7 @@
 #include "app/LanguageTable.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
-#include "gui/LanguageCases.h"
+#include "support/LanguageCases.h"
 #include "support/LanguageFiles.h"
 #include "support/WindowDriver.h"
 #include "ui/ClickLabel.h"
@@ -88,7 +88,7 @@ Spoken ExpectedForPicture(const QJsonObject& catalogue, QString picture) {
         EXPECT_TRUE(value.isString()) << "no catalogue text " << Text(key);
         return value.toString();
     };
-    static const QRegularExpression stepMessage(QStringLiteral("^(ID|IS|NS)STEP\\dMSG$"));
+    static const QRegularExpression StepMessage(QStringLiteral("^(ID|IS|NS)STEP\\dMSG$"));
     if (picture.startsWith(QLatin1StringView("BTN"))) {
         picture.remove(QStringLiteral("OVER"));
         return {AsName(text(picture)), {}};
@@ -99,7 +99,7 @@ Spoken ExpectedForPicture(const QJsonObject& catalogue, QString picture) {
                                                {QStringLiteral("NS"), QStringLiteral("STEPLIST.status")}};
         return {AsName(text(pages.at(picture.left(2)))), {}};
     }
-    if (stepMessage.match(picture).hasMatch()) {
+    if (StepMessage.match(picture).hasMatch()) {
         return {AsName(text(picture + u".title"_s)),
                 AsLines({text(picture + u".step"_s), text(picture + u".text"_s)})};
     }
@@ -125,7 +125,7 @@ struct InputWords {
     const char* Description;
 };
 
-const InputWords kInputs[] = {
+const InputWords Inputs[] = {
     {"ISWANAllPLDynamicRB", "ISWAN1PL.dynamic", "ISWAN1PL.dynamicNote"},
     {"ISWANAllPLStaticRB", "ISWAN1PL.static", "ISWAN1PL.staticNote"},
     {"ISWANAllPLPPPoERB", "ISWAN1PL.pppoe", "ISWAN1PL.pppoeNote"},
@@ -166,7 +166,7 @@ const InputWords kInputs[] = {
 };
 
 // What a failure cross, the close cross and the error mark say.
-const std::map<QString, QString> kSigns{
+const std::map<QString, QString> Signs{
     {QStringLiteral("NetworkStatusISPErrIB"), QStringLiteral("SPOKEN.ispCross")},
     {QStringLiteral("NetworkStatusWANErrIB"), QStringLiteral("SPOKEN.wanCross")},
     {QStringLiteral("NetworkStatusLANErrIB"), QStringLiteral("SPOKEN.lanCross")},
@@ -237,7 +237,7 @@ void AccessibleStages::CheckPicture(QAccessibleInterface* node, const TPictureCo
     }
     const QString resource = picture.PictureResource();
     Spoken expected;
-    if (const auto sign = kSigns.find(picture.objectName()); sign != kSigns.end()) {
+    if (const auto sign = Signs.find(picture.objectName()); sign != Signs.end()) {
         expected.Name = AsName(catalogue_.value(sign->second).toString());
         EXPECT_EQ(node->role(),
                   purpose == TPictureControl::Purpose::Button ? QAccessible::Button : QAccessible::Graphic);
@@ -263,7 +263,7 @@ void AccessibleStages::CheckPicture(QAccessibleInterface* node, const TPictureCo
 void AccessibleStages::CheckInput(QAccessibleInterface* node, const QWidget& input) {
     const std::string control = Text(input.objectName());
     const QString name = node->text(QAccessible::Name);
-    for (const InputWords& words : kInputs) {
+    for (const InputWords& words : Inputs) {
         if (input.objectName() == QLatin1StringView(words.Control)) {
             if (qobject_cast<const QComboBox*>(&input) != nullptr) {
                 // On Linux Qt names a list by its entry; its caption is the label it is labelled by.

@@ -23,11 +23,11 @@ using enum MessageFollowUp;
 using enum ErrorShownIn;
 
 struct ExpectedRow {
-    int number;
-    ErrorShownIn shownIn;
-    const char* picture;
-    bool passwordControls;
-    MessageFollowUp followUp;
+    int Number;
+    ErrorShownIn ShownIn;
+    const char* Picture;
+    bool PasswordControls;
+    MessageFollowUp FollowUp;
 };
 
 // Every code of the wizard, as the user meets it.
@@ -55,19 +55,19 @@ const std::vector<ExpectedRow> Codes{
 TEST(ErrorCodes, EveryCodeHasItsRowAndNoOtherRowIsThere) {
     ASSERT_EQ(ErrorCodeRows().size(), Codes.size());
     for (const ExpectedRow& expected : Codes) {
-        SCOPED_TRACE(expected.number);
-        const ErrorCodeRow* row = FindErrorCodeRow(static_cast<ErrorId>(expected.number));
+        SCOPED_TRACE(expected.Number);
+        const ErrorCodeRow* row = FindErrorCodeRow(static_cast<ErrorId>(expected.Number));
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(CodeNumber(row->Code), expected.number);
-        EXPECT_EQ(row->ShownIn, expected.shownIn);
-        EXPECT_EQ(row->Picture, expected.picture);
-        EXPECT_EQ(row->PasswordControls, expected.passwordControls);
-        EXPECT_EQ(row->FollowUp, expected.followUp);
+        EXPECT_EQ(CodeNumber(row->Code), expected.Number);
+        EXPECT_EQ(row->ShownIn, expected.ShownIn);
+        EXPECT_EQ(row->Picture, expected.Picture);
+        EXPECT_EQ(row->PasswordControls, expected.PasswordControls);
+        EXPECT_EQ(row->FollowUp, expected.FollowUp);
         EXPECT_FALSE(row->ReportText.empty());
         EXPECT_EQ(ErrorCodeReportText(row->Code),
-                  std::to_string(expected.number) + " (" + std::string(row->ReportText) + ")");
+                  std::to_string(expected.Number) + " (" + std::string(row->ReportText) + ")");
         // The message dialog shows its own codes only; the others keep the picture shown last.
-        EXPECT_EQ(FindMessageRow(row->Code) == row, expected.shownIn == MessageDialog);
+        EXPECT_EQ(FindMessageRow(row->Code) == row, expected.ShownIn == MessageDialog);
     }
     EXPECT_EQ(FindErrorCodeRow(ErrorId::None), nullptr);
     EXPECT_EQ(FindErrorCodeRow(static_cast<ErrorId>(4711)), nullptr);

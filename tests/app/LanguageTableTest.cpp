@@ -7,18 +7,18 @@
 namespace {
 
 struct LanguageCase {
-    const char* commandLine;
-    int languageId;
-    const char* fileName;
+    const char* CommandLine;
+    int LanguageId;
+    const char* FileName;
 };
 
 class LanguageChoice : public testing::TestWithParam<LanguageCase> {};
 
 TEST_P(LanguageChoice, PicksTheFirstSwitchOfTheTableFoundAnywhereInTheCommandLine) {
     const LanguageCase& c = GetParam();
-    const int id = ChooseLanguageId(c.commandLine);
-    EXPECT_EQ(id, c.languageId) << "command line: " << c.commandLine;
-    EXPECT_EQ(LanguageFileName(id).toStdString(), c.fileName);
+    const int id = ChooseLanguageId(c.CommandLine);
+    EXPECT_EQ(id, c.LanguageId) << "command line: " << c.CommandLine;
+    EXPECT_EQ(LanguageFileName(id).toStdString(), c.FileName);
 }
 
 // Written out rather than read from the language table: the order of the switches and what each one

@@ -22,14 +22,14 @@
 namespace {
 
 struct AddressCase {
-    const char* text;
-    bool accepted;
+    const char* Text;
+    bool Accepted;
 };
 
 class AddressForm : public testing::TestWithParam<AddressCase> {};
 
 TEST_P(AddressForm, OnlyAPlainDottedQuadIsAnAddress) {
-    EXPECT_EQ(IsDottedIpv4Address(GetParam().text), GetParam().accepted) << GetParam().text;
+    EXPECT_EQ(IsDottedIpv4Address(GetParam().Text), GetParam().Accepted) << GetParam().Text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,27 +146,27 @@ TEST(CommandLine, OptionWithoutItsValueIsAnError) {
 }
 
 struct RunRecordCase {
-    const char* name;
-    std::vector<std::string> line;
-    bool verbose;
-    std::string folder;
-    std::optional<std::string> error;
+    const char* Name;
+    std::vector<std::string> Line;
+    bool Verbose;
+    std::string Folder;
+    std::optional<std::string> Error;
 };
 
 void PrintTo(const RunRecordCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 class RunRecordOptions : public testing::TestWithParam<RunRecordCase> {};
 
 TEST_P(RunRecordOptions, VerboseAndReportComeFromTheCommandLineBesideTheOthers) {
     const RunRecordCase& c = GetParam();
-    const CommandLineOptions options = Parse(c.line);
-    EXPECT_EQ(options.Error, c.error);
+    const CommandLineOptions options = Parse(c.Line);
+    EXPECT_EQ(options.Error, c.Error);
     const SettingsOutcome outcome = ResolveProgramSettings(options, SettingsFileValue{});
-    EXPECT_EQ(outcome.Settings.Verbose, c.verbose);
-    EXPECT_EQ(outcome.Settings.ReportFolder, c.folder);
-    if (!c.error) {
+    EXPECT_EQ(outcome.Settings.Verbose, c.Verbose);
+    EXPECT_EQ(outcome.Settings.ReportFolder, c.Folder);
+    if (!c.Error) {
         EXPECT_FALSE(outcome.Error);
         EXPECT_EQ(outcome.Settings.InternetProbeAddress, options.InternetProbeAddress.value_or("8.8.8.8"));
     }
@@ -194,16 +194,16 @@ INSTANTIATE_TEST_SUITE_P(
         RunRecordCase{"ReportWithAnEmptyFolder", {"--report="}, false, "", "--report needs a folder"},
         // Not options of ours: left alone, as other arguments are.
         RunRecordCase{"Lookalikes", {"--verbosely", "--reports", "x"}, false, "", std::nullopt}),
-    [](const testing::TestParamInfo<RunRecordCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<RunRecordCase>& row) { return std::string(row.param.Name); });
 
 struct ResolveCase {
-    const char* name;
-    std::optional<std::string> file;
-    bool fileUnreadable;
-    std::optional<std::string> commandLine;
-    std::string address;
-    std::vector<std::string> warnings;
-    std::optional<std::string> error;
+    const char* Name;
+    std::optional<std::string> File;
+    bool FileUnreadable;
+    std::optional<std::string> CommandLine;
+    std::string Address;
+    std::vector<std::string> Warnings;
+    std::optional<std::string> Error;
 };
 
 class Resolving : public testing::TestWithParam<ResolveCase> {};
@@ -211,14 +211,14 @@ class Resolving : public testing::TestWithParam<ResolveCase> {};
 TEST_P(Resolving, DefaultThenFileThenCommandLineAndABadValueIsNeverUsed) {
     const ResolveCase& c = GetParam();
     CommandLineOptions options;
-    options.InternetProbeAddress = c.commandLine;
+    options.InternetProbeAddress = c.CommandLine;
     SettingsFileValue file;
-    file.InternetProbeAddress = c.file;
-    file.Unreadable = c.fileUnreadable;
+    file.InternetProbeAddress = c.File;
+    file.Unreadable = c.FileUnreadable;
     const SettingsOutcome outcome = ResolveProgramSettings(options, file);
-    EXPECT_EQ(outcome.Settings.InternetProbeAddress, c.address);
-    EXPECT_EQ(outcome.Warnings, c.warnings);
-    EXPECT_EQ(outcome.Error, c.error);
+    EXPECT_EQ(outcome.Settings.InternetProbeAddress, c.Address);
+    EXPECT_EQ(outcome.Warnings, c.Warnings);
+    EXPECT_EQ(outcome.Error, c.Error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "the internet probe address \"\" given on the command line is not a dotted IPv4 "
                     "address such as 192.0.2.1"}),
-    [](const testing::TestParamInfo<ResolveCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<ResolveCase>& row) { return std::string(row.param.Name); });
 
 TEST(Resolving, AnOptionWithoutItsValueStaysAnError) {
     CommandLineOptions options;
@@ -357,9 +357,9 @@ TEST_F(SettingsFile, AMalformedFileIsUnreadable) {
 
 // The built program itself: what it prints and how it ends before any window opens.
 struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
 };
 
 ProgramRun RunProgram(const QStringList& arguments, const QString& configFolders) {
@@ -374,44 +374,44 @@ ProgramRun RunProgram(const QStringList& arguments, const QString& configFolders
         program.waitForFinished();
         return run;
     }
-    run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    run.out = program.readAllStandardOutput().toStdString();
-    run.err = program.readAllStandardError().toStdString();
+    run.ExitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    run.Out = program.readAllStandardOutput().toStdString();
+    run.Err = program.readAllStandardError().toStdString();
     return run;
 }
 
 TEST_F(SettingsFile, ProgramPrintsItsHelpAndEnds) {
     const ProgramRun run = RunProgram({QStringLiteral("-FR"), QStringLiteral("--help")}, first_.path());
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, HelpText());
-    EXPECT_NE(run.out.find("--internet-probe-address ADDRESS"), std::string::npos);
-    EXPECT_NE(run.out.find("/etc/xdg/orvane/orvane-wizard.conf"), std::string::npos);
-    EXPECT_NE(run.out.find("-FR -GE"), std::string::npos);
-    EXPECT_NE(run.out.find("  --verbose\n"), std::string::npos);
-    EXPECT_NE(run.out.find("  --report DIR\n"), std::string::npos);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, HelpText());
+    EXPECT_NE(run.Out.find("--internet-probe-address ADDRESS"), std::string::npos);
+    EXPECT_NE(run.Out.find("/etc/xdg/orvane/orvane-wizard.conf"), std::string::npos);
+    EXPECT_NE(run.Out.find("-FR -GE"), std::string::npos);
+    EXPECT_NE(run.Out.find("  --verbose\n"), std::string::npos);
+    EXPECT_NE(run.Out.find("  --report DIR\n"), std::string::npos);
+    EXPECT_EQ(run.Err, "");
 }
 
 TEST_F(SettingsFile, ProgramRefusesABadAddressWithAClearMessage) {
     Write(first_, "InternetProbeAddress=probe.example\n");
     const ProgramRun run =
         RunProgram({QStringLiteral("--internet-probe-address"), QStringLiteral("10.0.0")}, first_.path());
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err,
               "orvane-wizard: the internet probe address \"probe.example\" in the settings file is not a "
               "dotted IPv4 address such as 192.0.2.1; it stays 8.8.8.8\n"
               "orvane-wizard: the internet probe address \"10.0.0\" given on the command line is not a "
               "dotted IPv4 address such as 192.0.2.1 (see --help)\n");
 
     const ProgramRun missing = RunProgram({QStringLiteral("--internet-probe-address")}, first_.path());
-    EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_NE(missing.err.find("--internet-probe-address needs an address (see --help)"), std::string::npos);
+    EXPECT_EQ(missing.ExitCode, 2);
+    EXPECT_NE(missing.Err.find("--internet-probe-address needs an address (see --help)"), std::string::npos);
 
     const ProgramRun noFolder =
         RunProgram({QStringLiteral("--verbose"), QStringLiteral("--report")}, second_.path());
-    EXPECT_EQ(noFolder.exitCode, 2);
-    EXPECT_EQ(noFolder.err, "orvane-wizard: --report needs a folder (see --help)\n");
+    EXPECT_EQ(noFolder.ExitCode, 2);
+    EXPECT_EQ(noFolder.Err, "orvane-wizard: --report needs a folder (see --help)\n");
 }
 
 } // namespace

@@ -10,10 +10,10 @@ namespace {
 
 class PaintCounter : public QWidget {
 public:
-    int paints = 0;
+    int Paints = 0;
 
 protected:
-    void paintEvent(QPaintEvent*) override { ++paints; }
+    void paintEvent(QPaintEvent*) override { ++Paints; }
 };
 
 TEST(PumpDelay, NeverReturnsBeforeTheTimeAsked) {
@@ -37,11 +37,11 @@ TEST(PumpDelay, RepaintsAWindowInvalidatedJustBefore) {
     window.resize(50, 50);
     window.show();
     PumpDelay(50);
-    const int before = window.paints;
+    const int before = window.Paints;
     window.update();
     PumpDelay(0);
     PumpDelay(20);
-    EXPECT_GT(window.paints, before);
+    EXPECT_GT(window.Paints, before);
 }
 
 TEST(PumpDelay, HandlersRunDuringTheWaitAndMayWaitThemselves) {

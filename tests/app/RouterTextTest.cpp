@@ -14,8 +14,8 @@ using namespace std::string_literals;
 // Router text and its characters: each byte is the character of its code, both ways.
 TEST(RouterText, EveryByteIsOneCharacterBothWays) {
     const struct {
-        std::string bytes;
-        QString text;
+        std::string Bytes;
+        QString Text;
     } cases[] = {
         {"", QString()},
         {"admin", QStringLiteral("admin")},
@@ -29,12 +29,12 @@ TEST(RouterText, EveryByteIsOneCharacterBothWays) {
         {"a\0b"s, QString(QStringLiteral("a")) + QChar(u'\0') + QStringLiteral("b")},
     };
     for (const auto& row : cases) {
-        const QString text = FromRouterText(row.bytes);
-        EXPECT_EQ(text, row.text) << row.bytes;
-        EXPECT_EQ(text.size(), static_cast<qsizetype>(row.bytes.size())) << row.bytes;
-        EXPECT_EQ(ToRouterText(row.text), row.bytes) << row.bytes;
-        EXPECT_EQ(CheckedRouterText(row.text), row.bytes) << row.bytes;
-        EXPECT_EQ(RouterTextForMeasuring(row.text), row.bytes) << row.bytes;
+        const QString text = FromRouterText(row.Bytes);
+        EXPECT_EQ(text, row.Text) << row.Bytes;
+        EXPECT_EQ(text.size(), static_cast<qsizetype>(row.Bytes.size())) << row.Bytes;
+        EXPECT_EQ(ToRouterText(row.Text), row.Bytes) << row.Bytes;
+        EXPECT_EQ(CheckedRouterText(row.Text), row.Bytes) << row.Bytes;
+        EXPECT_EQ(RouterTextForMeasuring(row.Text), row.Bytes) << row.Bytes;
     }
 }
 
@@ -50,8 +50,8 @@ TEST(RouterText, EveryByteComesBackUnchanged) {
 // its place; only a measurement counts it, one byte a character.
 TEST(RouterText, ACharacterWithoutAnEightBitFormIsNoRouterText) {
     const struct {
-        QString text;
-        std::string measured;
+        QString Text;
+        std::string Measured;
     } cases[] = {
         {QStringLiteral(u"\u20AC"), "?"},                         // the euro sign
         {QStringLiteral(u"pa\u0161sword"), "pa?sword"},           // a Czech letter beside Latin-1 ones
@@ -59,17 +59,17 @@ TEST(RouterText, ACharacterWithoutAnEightBitFormIsNoRouterText) {
         {QStringLiteral(u"\U0001F600"), "??"},                    // outside the basic plane: two UTF-16 units
     };
     for (const auto& row : cases) {
-        EXPECT_EQ(ToRouterText(row.text), std::nullopt) << row.measured;
-        EXPECT_THROW(CheckedRouterText(row.text), std::logic_error) << row.measured;
-        EXPECT_EQ(RouterTextForMeasuring(row.text), row.measured);
+        EXPECT_EQ(ToRouterText(row.Text), std::nullopt) << row.Measured;
+        EXPECT_THROW(CheckedRouterText(row.Text), std::logic_error) << row.Measured;
+        EXPECT_EQ(RouterTextForMeasuring(row.Text), row.Measured);
     }
 }
 
 // The system's names are UTF-8; a byte sequence that is no UTF-8 never reads as another name.
 TEST(SystemText, NamesAreUtf8) {
     const struct {
-        std::string bytes;
-        QString text;
+        std::string Bytes;
+        QString Text;
     } cases[] = {
         {"", QString()},
         {"eth0", QStringLiteral("eth0")},
@@ -81,8 +81,8 @@ TEST(SystemText, NamesAreUtf8) {
         {"\xE2\x82\xAC", QStringLiteral(u"\u20AC")},
     };
     for (const auto& row : cases) {
-        EXPECT_EQ(FromSystemText(row.bytes), row.text) << row.bytes;
-        EXPECT_EQ(ToSystemText(row.text), row.bytes) << row.bytes;
+        EXPECT_EQ(FromSystemText(row.Bytes), row.Text) << row.Bytes;
+        EXPECT_EQ(ToSystemText(row.Text), row.Bytes) << row.Bytes;
     }
     // A lone byte above 127 is no UTF-8: it reads as the replacement character, so it matches no name
     // that holds U+00E9 or any other letter.

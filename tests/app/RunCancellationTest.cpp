@@ -43,8 +43,8 @@ private:
 };
 
 struct WaitCase {
-    const char* name;
-    std::function<void()> wait;
+    const char* Name;
+    std::function<void()> Wait;
 };
 
 class CancelledRun : public testing::TestWithParam<WaitCase> {
@@ -58,12 +58,12 @@ TEST_P(CancelledRun, EndsAWaitUnderWayAndTheWaitsNestedInIt) {
     // closed during that inner wait.
     QTimer::singleShot(50, qApp, [&] {
         QTimer::singleShot(50, qApp, [] { RunCancellation::Instance().Cancel(); });
-        GetParam().wait();
+        GetParam().Wait();
         innerReturned = true;
     });
     QElapsedTimer clock;
     clock.start();
-    GetParam().wait();
+    GetParam().Wait();
     EXPECT_TRUE(innerReturned);
     EXPECT_LT(clock.elapsed(), WellBeforeTheLongWaitMs);
 }
@@ -74,7 +74,7 @@ TEST_P(CancelledRun, WaitsForNothingOnceCancelled) {
     QTimer::singleShot(0, qApp, [&processed] { processed = true; });
     QElapsedTimer clock;
     clock.start();
-    GetParam().wait();
+    GetParam().Wait();
     EXPECT_LT(clock.elapsed(), WellBeforeTheLongWaitMs);
     // Not even pending events are taken on: nothing more happens in a cancelled run's waits.
     EXPECT_FALSE(processed);
@@ -99,6 +99,6 @@ INSTANTIATE_TEST_SUITE_P(
                                                          std::chrono::steady_clock::now() + LongWait),
                                            0);
                              }}),
-    [](const testing::TestParamInfo<WaitCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<WaitCase>& row) { return std::string(row.param.Name); });
 
 } // namespace

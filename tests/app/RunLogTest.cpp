@@ -15,19 +15,19 @@
 namespace {
 
 struct UrlCase {
-    const char* name;
-    const char* url;
-    const char* logged;
+    const char* Name;
+    const char* Url;
+    const char* Logged;
 };
 
 void PrintTo(const UrlCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 class UrlForLog : public testing::TestWithParam<UrlCase> {};
 
 TEST_P(UrlForLog, ShowsThePathAloneNeverTheQueryNorCredentials) {
-    EXPECT_EQ(UrlPathForLog(GetParam().url), GetParam().logged);
+    EXPECT_EQ(UrlPathForLog(GetParam().Url), GetParam().Logged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,22 +43,22 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"CredentialsWithoutAPath", "http://jane:s3cret@proxy:3128", "/"},
         UrlCase{"LineBreakInThePath", "http://h/a\nforged line", "/a\\x0aforged line"},
         UrlCase{"Empty", "", "/"}),
-    [](const testing::TestParamInfo<UrlCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<UrlCase>& row) { return std::string(row.param.Name); });
 
 struct TextCase {
-    const char* name;
-    std::string text;
-    const char* logged;
+    const char* Name;
+    std::string Text;
+    const char* Logged;
 };
 
 void PrintTo(const TextCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 class PrintableForLog : public testing::TestWithParam<TextCase> {};
 
 TEST_P(PrintableForLog, KeepsPrintableAsciiAndEscapesEveryOtherByte) {
-    EXPECT_EQ(PrintableText(GetParam().text), GetParam().logged);
+    EXPECT_EQ(PrintableText(GetParam().Text), GetParam().Logged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Nul", std::string("a\0b", 3), "a\\x00b"},
                     TextCase{"Backslash", "a\\x41", "a\\x5cx41"},
                     TextCase{"EightBit", "caf\xc3\xa9\x7f", "caf\\xc3\\xa9\\x7f"}, TextCase{"Empty", "", ""}),
-    [](const testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<TextCase>& row) { return std::string(row.param.Name); });
 
 // The six categories as the program names them.
 const QLoggingCategory& (*const Categories[])() = {&DetectionLog, &RouterLog, &ProbesLog,

@@ -37,14 +37,14 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 struct ContentCase {
-    const char* name;
-    std::function<void(SessionState&, RunRecord&)> set;
+    const char* Name;
+    std::function<void(SessionState&, RunRecord&)> Set;
     // Whole lines of the report.
-    std::vector<std::string> lines;
+    std::vector<std::string> Lines;
 };
 
 void PrintTo(const ContentCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 class ReportContent : public testing::TestWithParam<ContentCase> {};
@@ -54,11 +54,11 @@ TEST_P(ReportContent, HoldsWhatSupportNeedsAndNeverThePassword) {
     // Typed in the message dialog: it belongs to no report.
     session.AdminPassword = AdminSecret;
     RunRecord record;
-    GetParam().set(session, record);
+    GetParam().Set(session, record);
     const std::string text = RunReportText(session, record, Written);
     const std::vector<std::string> lines = Lines(text);
 
-    for (const std::string& expected : GetParam().lines) {
+    for (const std::string& expected : GetParam().Lines) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
             << "no line \"" << expected << "\" in\n"
             << text;
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                         }
                     },
                     {"  earlier steps left out: 1"}}),
-    [](const testing::TestParamInfo<ContentCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<ContentCase>& row) { return std::string(row.param.Name); });
 
 TEST(ReportFile, IsNamedByItsTimeInUtcAndItsCode) {
     EXPECT_EQ(RunReportFileName(Written, ErrorId::WrongPassword),
@@ -275,14 +275,14 @@ TEST(ReportFolder, LinksNamedAsReportsAreNotRemoved) {
 }
 
 struct UnwritableCase {
-    const char* name;
+    const char* Name;
     // Below the file that stands in the way.
-    const char* below;
-    const char* problem;
+    const char* Below;
+    const char* Problem;
 };
 
 void PrintTo(const UnwritableCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 class UnwritableFolder : public testing::TestWithParam<UnwritableCase> {};
@@ -296,10 +296,10 @@ TEST_P(UnwritableFolder, IsRefusedWithItsReasonAndTheFileInTheWayStaysAsItWas) {
     file.close();
 
     QString problem;
-    EXPECT_FALSE(WriteRunReport(inTheWay + QLatin1StringView(GetParam().below),
+    EXPECT_FALSE(WriteRunReport(inTheWay + QLatin1StringView(GetParam().Below),
                                 QStringLiteral("orvane-report-20240502-080910-011-10000.txt"), "r\n",
                                 problem));
-    EXPECT_EQ(problem, QLatin1StringView(GetParam().problem));
+    EXPECT_EQ(problem, QLatin1StringView(GetParam().Problem));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("the user's own\n"));
     EXPECT_EQ(FilesIn(base.path()), QStringList{QStringLiteral("reports")});
@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnwritableCase{"FileWhereTheFolderShouldBe", "",
                                    "a file stands where the folder should be"},
                     UnwritableCase{"FileWhereAFolderAboveShouldBe", "/today", "the folder cannot be made"}),
-    [](const testing::TestParamInfo<UnwritableCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<UnwritableCase>& row) { return std::string(row.param.Name); });
 
 // ReportFailure with the process's settings and session, as the window calls it.
 class FailureReport : public testing::Test {

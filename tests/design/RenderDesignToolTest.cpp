@@ -20,24 +20,24 @@ using namespace Qt::StringLiterals;
 namespace {
 
 struct ToolRun {
-    int exitCode = -1;
-    QString errors;
+    int ExitCode = -1;
+    QString Errors;
 };
 
 class RenderDesignTool : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-    QString path(const QString& name) const { return dir.filePath(name); }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
 
-    QString write(const QString& name, const QByteArray& content) const {
-        QFile file(path(name));
+    QString Write(const QString& name, const QByteArray& content) const {
+        QFile file(Path(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
         return file.fileName();
     }
 
-    static ToolRun run(const QStringList& args) {
+    static ToolRun Run(const QStringList& args) {
         QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
@@ -50,28 +50,28 @@ protected:
         return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardError())};
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir_;
 };
 
 // Left half brand blue, right half the error red, drawn for 20 x 10.
-const QByteArray kTwoHalves = R"svg(<svg xmlns="http://www.w3.org/2000/svg" version="1.2" baseProfile="tiny"
+const QByteArray TwoHalves = R"svg(<svg xmlns="http://www.w3.org/2000/svg" version="1.2" baseProfile="tiny"
      width="20" height="10" viewBox="0 0 20 10">
   <rect width="10" height="10" fill="#00518c"/>
   <rect x="10" width="10" height="10" fill="#941415"/>
 </svg>
 )svg";
 
-int distance(QRgb a, QRgb b) {
+int Distance(QRgb a, QRgb b) {
     return std::max(
         {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
 TEST_F(RenderDesignTool, WritesA24BitBmpOfTheAskedSize) {
-    const QString svg = write(u"halves.svg"_s, kTwoHalves);
-    const ToolRun result = run({svg, path(u"halves"_s), u"40"_s, u"20"_s, u"BMP"_s});
-    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    const QString svg = Write(u"halves.svg"_s, TwoHalves);
+    const ToolRun result = Run({svg, Path(u"halves"_s), u"40"_s, u"20"_s, u"BMP"_s});
+    ASSERT_EQ(result.ExitCode, 0) << result.Errors.toStdString();
 
-    QFile file(path(u"halves"_s));
+    QFile file(Path(u"halves"_s));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     ASSERT_GE(bytes.size(), 30);
@@ -88,33 +88,33 @@ TEST_F(RenderDesignTool, WritesA24BitBmpOfTheAskedSize) {
 }
 
 TEST_F(RenderDesignTool, WritesAJpegThatKeepsFlatColours) {
-    const QString svg = write(u"halves.svg"_s, kTwoHalves);
-    const ToolRun result = run({svg, path(u"halves"_s), u"64"_s, u"32"_s, u"jpeg"_s});
-    ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+    const QString svg = Write(u"halves.svg"_s, TwoHalves);
+    const ToolRun result = Run({svg, Path(u"halves"_s), u"64"_s, u"32"_s, u"jpeg"_s});
+    ASSERT_EQ(result.ExitCode, 0) << result.Errors.toStdString();
 
-    QImageReader reader(path(u"halves"_s));
+    QImageReader reader(Path(u"halves"_s));
     EXPECT_EQ(reader.format(), "jpeg");
     const QImage image = reader.read();
     ASSERT_EQ(image.size(), QSize(64, 32));
-    EXPECT_LE(distance(image.pixel(4, 16), qRgb(0, 81, 140)), 3);
-    EXPECT_LE(distance(image.pixel(60, 16), qRgb(148, 20, 21)), 3);
+    EXPECT_LE(Distance(image.pixel(4, 16), qRgb(0, 81, 140)), 3);
+    EXPECT_LE(Distance(image.pixel(60, 16), qRgb(148, 20, 21)), 3);
 }
 
 struct Refusal {
-    const char* name;
-    const char* svg;  // written to in.svg; nullptr: no input file at all
-    const char* out;  // output path relative to the temporary folder
-    const char* size; // "W H"
-    const char* format;
-    int exitCode;
-    const char* message; // part of the message on standard error
+    const char* Name;
+    const char* Svg;  // written to in.svg; nullptr: no input file at all
+    const char* Out;  // output path relative to the temporary folder
+    const char* Size; // "W H"
+    const char* Format;
+    int ExitCode;
+    const char* Message; // part of the message on standard error
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) {
-    *out << refusal.name;
+    *out << refusal.Name;
 }
 
-const Refusal kRefusals[] = {
+const Refusal Refusals[] = {
     {"MalformedSvg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect", "out",
      "10 10", "JPEG", 1, "is not a valid SVG picture"},
     {"Filter",
@@ -133,30 +133,30 @@ const Refusal kRefusals[] = {
      R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">
         <rect width="10" height="10" fill="url(#nowhere)"/></svg>)svg",
      "out", "10 10", "JPEG", 1, "#nowhere"},
-    {"OtherAspectRatio", kTwoHalves.constData(), "out", "20 20", "JPEG", 1, "does not fit 20 x 20"},
+    {"OtherAspectRatio", TwoHalves.constData(), "out", "20 20", "JPEG", 1, "does not fit 20 x 20"},
     {"MissingInput", nullptr, "out", "10 10", "JPEG", 1, "cannot read"},
-    {"UnwritableOutput", kTwoHalves.constData(), "no-such-folder/out", "20 10", "JPEG", 1, "cannot write"},
-    {"ZeroHeight", kTwoHalves.constData(), "out", "20 0", "JPEG", 2, "whole numbers"},
-    {"UnknownFormat", kTwoHalves.constData(), "out", "20 10", "PNG", 2, "unknown format PNG"},
+    {"UnwritableOutput", TwoHalves.constData(), "no-such-folder/out", "20 10", "JPEG", 1, "cannot write"},
+    {"ZeroHeight", TwoHalves.constData(), "out", "20 0", "JPEG", 2, "whole numbers"},
+    {"UnknownFormat", TwoHalves.constData(), "out", "20 10", "PNG", 2, "unknown format PNG"},
 };
 
 class RenderDesignToolRefuses : public RenderDesignTool, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(RenderDesignToolRefuses, WithAMessageAndNoOutput) {
     const Refusal& refusal = GetParam();
-    const QString in = refusal.svg != nullptr ? write(u"in.svg"_s, refusal.svg) : path(u"in.svg"_s);
-    const QStringList size = QString::fromLatin1(refusal.size).split(u' ');
-    const QString out = path(QString::fromLatin1(refusal.out));
+    const QString in = refusal.Svg != nullptr ? Write(u"in.svg"_s, refusal.Svg) : Path(u"in.svg"_s);
+    const QStringList size = QString::fromLatin1(refusal.Size).split(u' ');
+    const QString out = Path(QString::fromLatin1(refusal.Out));
 
-    const ToolRun result = run({in, out, size.at(0), size.at(1), QString::fromLatin1(refusal.format)});
-    EXPECT_EQ(result.exitCode, refusal.exitCode) << result.errors.toStdString();
-    EXPECT_TRUE(result.errors.contains(QString::fromLatin1(refusal.message))) << result.errors.toStdString();
+    const ToolRun result = Run({in, out, size.at(0), size.at(1), QString::fromLatin1(refusal.Format)});
+    EXPECT_EQ(result.ExitCode, refusal.ExitCode) << result.Errors.toStdString();
+    EXPECT_TRUE(result.Errors.contains(QString::fromLatin1(refusal.Message))) << result.Errors.toStdString();
     EXPECT_FALSE(QFile::exists(out));
 }
 
-INSTANTIATE_TEST_SUITE_P(All, RenderDesignToolRefuses, testing::ValuesIn(kRefusals),
+INSTANTIATE_TEST_SUITE_P(All, RenderDesignToolRefuses, testing::ValuesIn(Refusals),
                          [](const testing::TestParamInfo<Refusal>& tested) {
-                             return std::string(tested.param.name);
+                             return std::string(tested.param.Name);
                          });
 
 } // namespace

@@ -13,47 +13,47 @@
 namespace homenet {
 namespace {
 
-const QString kExtra = QStringLiteral("hnxwlan0");
+const QString Extra = QStringLiteral("hnxwlan0");
 
 struct ReadCase {
-    const char* name;
-    std::function<bool(HomeNetwork&)> setUp;
+    const char* Name;
+    std::function<bool(HomeNetwork&)> SetUp;
     // The chosen interface: true for pc's own, false for the extra one.
-    bool pcInterface;
-    std::uint8_t dhcp;
-    Ipv4Bytes address;
-    Ipv4Bytes gateway;
+    bool PcInterface;
+    std::uint8_t Dhcp;
+    Ipv4Bytes Address;
+    Ipv4Bytes Gateway;
     // The address's subnet, as the discovery judges its answers by it.
-    int prefixLength;
+    int PrefixLength;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 class AdapterReadTest : public HomeNetworkTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(AdapterReadTest, ReadsTheChosenInterface) {
     const ReadCase& c = GetParam();
-    ASSERT_TRUE(c.setUp(net));
+    ASSERT_TRUE(c.SetUp(net_));
 
     CMyIPConfig config;
     Ipv4Bytes address{9, 9, 9, 9};
     ASSERT_TRUE(config.WaitForAddress(1, &address));
-    EXPECT_EQ(config.GetAdapterName(), (c.pcInterface ? net.PcInterface() : kExtra).toStdString());
-    EXPECT_EQ(config.DhcpEnabled, c.dhcp);
-    EXPECT_EQ(address, c.address);
-    EXPECT_EQ(config.GetGateway(), c.gateway);
-    EXPECT_EQ(config.GetPrefixLength(), c.prefixLength);
+    EXPECT_EQ(config.GetAdapterName(), (c.PcInterface ? net_.PcInterface() : Extra).toStdString());
+    EXPECT_EQ(config.DhcpEnabled, c.Dhcp);
+    EXPECT_EQ(address, c.Address);
+    EXPECT_EQ(config.GetGateway(), c.Gateway);
+    EXPECT_EQ(config.GetPrefixLength(), c.PrefixLength);
 }
 
 bool Nothing(HomeNetwork&) {
     return true;
 }
 
-const QStringList kDynamic{QStringLiteral("broadcast"),     QStringLiteral("+"),
-                           QStringLiteral("valid_lft"),     QStringLiteral("300"),
-                           QStringLiteral("preferred_lft"), QStringLiteral("300")};
+const QStringList Dynamic{QStringLiteral("broadcast"),     QStringLiteral("+"),
+                          QStringLiteral("valid_lft"),     QStringLiteral("300"),
+                          QStringLiteral("preferred_lft"), QStringLiteral("300")};
 
 INSTANTIATE_TEST_SUITE_P(
     Home, AdapterReadTest,
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"AddressWithALifetimeIsDhcp",
                  [](HomeNetwork& n) {
                      return n.ReplaceAddress(Namespace::Pc, n.PcInterface(),
-                                             QStringLiteral("192.168.0.100/24"), kDynamic);
+                                             QStringLiteral("192.168.0.100/24"), Dynamic);
                  },
                  true,
                  1,
@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"FirstInterfaceWithoutAddressIsPassedOver",
                  [](HomeNetwork& n) {
                      return n.FlushAddresses(Namespace::Pc, n.PcInterface()) &&
-                            n.AddExtraInterface(Namespace::Pc, kExtra, {QStringLiteral("172.16.9.2/24")}) &&
-                            n.SetDefaultRoute(Namespace::Pc, kExtra, QStringLiteral("172.16.9.1"));
+                            n.AddExtraInterface(Namespace::Pc, Extra, {QStringLiteral("172.16.9.2/24")}) &&
+                            n.SetDefaultRoute(Namespace::Pc, Extra, QStringLiteral("172.16.9.1"));
                  },
                  false,
                  0,
@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"FirstInterfaceWithAddressIsChosen",
                  [](HomeNetwork& n) {
                      // The later interface's address is dynamic: the DHCP state must be pc's own.
-                     return n.AddExtraInterface(Namespace::Pc, kExtra) &&
-                            n.AddAddress(Namespace::Pc, kExtra, QStringLiteral("172.16.9.2/24"), kDynamic);
+                     return n.AddExtraInterface(Namespace::Pc, Extra) &&
+                            n.AddAddress(Namespace::Pc, Extra, QStringLiteral("172.16.9.2/24"), Dynamic);
                  },
                  true,
                  0,
@@ -114,15 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
                  24},
         ReadCase{"DefaultRouteOfAnotherInterfaceIsNotItsGateway",
                  [](HomeNetwork& n) {
-                     return n.AddExtraInterface(Namespace::Pc, kExtra, {QStringLiteral("172.16.9.2/24")}) &&
-                            n.SetDefaultRoute(Namespace::Pc, kExtra, QStringLiteral("172.16.9.1"));
+                     return n.AddExtraInterface(Namespace::Pc, Extra, {QStringLiteral("172.16.9.2/24")}) &&
+                            n.SetDefaultRoute(Namespace::Pc, Extra, QStringLiteral("172.16.9.1"));
                  },
                  true,
                  0,
                  {192, 168, 0, 100},
                  {0, 0, 0, 0},
                  24}),
-    [](const ::testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.Name); });
 
 // No address anywhere: every try fails, with a pause of 1000 ms after each; the first byte of the
 // output is cleared before the first try and nothing else is written; the fields describe the last
@@ -145,14 +145,14 @@ QString LastInterface(const HomeNetwork& n) {
 }
 
 struct NoAddressCase {
-    const char* name;
-    std::uint16_t tries;
-    bool extraInterface;
-    qint64 minimumMs;
+    const char* Name;
+    std::uint16_t Tries;
+    bool ExtraInterface;
+    qint64 MinimumMs;
 };
 
 void PrintTo(const NoAddressCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 class AdapterWithoutAddressTest : public HomeNetworkTest,
@@ -160,24 +160,24 @@ class AdapterWithoutAddressTest : public HomeNetworkTest,
 
 TEST_P(AdapterWithoutAddressTest, FailsAfterEveryTry) {
     const NoAddressCase& c = GetParam();
-    ASSERT_TRUE(net.FlushAddresses(Namespace::Pc, net.PcInterface()));
-    if (c.extraInterface) {
-        ASSERT_TRUE(net.AddExtraInterface(Namespace::Pc, kExtra));
+    ASSERT_TRUE(net_.FlushAddresses(Namespace::Pc, net_.PcInterface()));
+    if (c.ExtraInterface) {
+        ASSERT_TRUE(net_.AddExtraInterface(Namespace::Pc, Extra));
     }
 
     CMyIPConfig config;
     Ipv4Bytes address{9, 9, 9, 9};
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(config.WaitForAddress(c.tries, &address));
+    EXPECT_FALSE(config.WaitForAddress(c.Tries, &address));
     const qint64 elapsed = clock.elapsed();
-    EXPECT_GE(elapsed, c.minimumMs);
-    EXPECT_LT(elapsed, c.minimumMs + 30000) << "hang guard";
+    EXPECT_GE(elapsed, c.MinimumMs);
+    EXPECT_LT(elapsed, c.MinimumMs + 30000) << "hang guard";
     EXPECT_EQ(address, (Ipv4Bytes{0, 9, 9, 9}));
     // The last interface in index order: pc's own, or the extra pair's end that came last.
-    EXPECT_EQ(config.GetAdapterName(), LastInterface(net).toStdString());
-    if (!c.extraInterface) {
-        EXPECT_EQ(config.GetAdapterName(), net.PcInterface().toStdString());
+    EXPECT_EQ(config.GetAdapterName(), LastInterface(net_).toStdString());
+    if (!c.ExtraInterface) {
+        EXPECT_EQ(config.GetAdapterName(), net_.PcInterface().toStdString());
     }
 }
 
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Home, AdapterWithoutAddressTest,
                                            NoAddressCase{"ZeroTriesCountAsOne", 0, false, 1000},
                                            NoAddressCase{"TwoInterfacesNeitherWithAddress", 1, true, 1000}),
                          [](const ::testing::TestParamInfo<NoAddressCase>& row) {
-                             return std::string(row.param.name);
+                             return std::string(row.param.Name);
                          });
 
 using AdapterWaitTest = HomeNetworkTest;
@@ -194,11 +194,11 @@ using AdapterWaitTest = HomeNetworkTest;
 // An address that comes while the wait runs (as after the switch to DHCP) ends it with success; the
 // window's events are processed meanwhile.
 TEST_F(AdapterWaitTest, SucceedsOnceAnAddressArrives) {
-    ASSERT_TRUE(net.FlushAddresses(Namespace::Pc, net.PcInterface()));
+    ASSERT_TRUE(net_.FlushAddresses(Namespace::Pc, net_.PcInterface()));
     bool added = false;
     QTimer::singleShot(1500, [&] {
         added =
-            net.AddAddress(Namespace::Pc, net.PcInterface(), QStringLiteral("192.168.0.151/24"), kDynamic);
+            net_.AddAddress(Namespace::Pc, net_.PcInterface(), QStringLiteral("192.168.0.151/24"), Dynamic);
     });
     CMyIPConfig config;
     Ipv4Bytes address{};
@@ -217,7 +217,7 @@ TEST_F(AdapterWaitTest, ASecondReadReplacesTheFields) {
     CMyIPConfig config;
     ASSERT_TRUE(config.ReadIPConfig());
     EXPECT_EQ(config.GetGateway(), (Ipv4Bytes{192, 168, 0, 1}));
-    ASSERT_TRUE(net.RemoveDefaultRoute(Namespace::Pc));
+    ASSERT_TRUE(net_.RemoveDefaultRoute(Namespace::Pc));
     ASSERT_TRUE(config.ReadIPConfig());
     EXPECT_EQ(config.GetGateway(), (Ipv4Bytes{0, 0, 0, 0}));
 }

@@ -51,14 +51,14 @@ Query WirelessQuery(const Query& security) {
 const Query NoSecurity = Pairs({{"CS", "0"}});
 
 struct ApplyCase {
-    const char* name;
-    homenet::SettingsChoice choice;
-    Query wanQuery;
-    Query wirelessQuery;
+    const char* Name;
+    homenet::SettingsChoice Choice;
+    Query WanQuery;
+    Query WirelessQuery;
 };
 
 void PrintTo(const ApplyCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 class Apply : public homenet::WizardJourney {
@@ -101,7 +101,7 @@ class ApplyJourney : public Apply, public testing::WithParamInterface<ApplyCase>
 
 TEST_P(ApplyJourney, RouterGetsTheSettingsThenRestartsAndTheStatusPageFollows) {
     const ApplyCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(c.choice));
+    ASSERT_NO_FATAL_FAILURE(WalkToStepFive(c.Choice));
     ASSERT_TRUE(Commands().empty());
 
     const std::optional<qint64> statusPageAfter = ClickSend();
@@ -118,8 +118,8 @@ TEST_P(ApplyJourney, RouterGetsTheSettingsThenRestartsAndTheStatusPageFollows) {
     const std::vector<QJsonObject> commands = Commands();
     ASSERT_EQ(CommandPaths(), (QStringList{QStringLiteral("/cgi-bin/prim"), QStringLiteral("/cgi-bin/wlap"),
                                            QStringLiteral("/cgi-bin/rebo")}));
-    EXPECT_EQ(Query(commands[0]), c.wanQuery);
-    EXPECT_EQ(Query(commands[1]), c.wirelessQuery);
+    EXPECT_EQ(Query(commands[0]), c.WanQuery);
+    EXPECT_EQ(Query(commands[1]), c.WirelessQuery);
     EXPECT_TRUE(Query(commands[2]).empty());
     for (const QJsonObject& command : commands) {
         EXPECT_EQ(command.value(QStringLiteral("status")).toInt(), 200);
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"DF01", "x"}}),
                   WirelessQuery(Pairs(
                       {{"KM#", "00FF"}, {"KM4", "o"}, {"CS", "2"}, {"KM5", "x"}, {"PK", "k=y 1% & more"}}))}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(Apply, KeepsTheRoutersWaitsFromTheClickToTheStatusPage) {
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
@@ -291,7 +291,7 @@ TEST_F(Apply, KeepsTheRoutersWaitsFromTheClickToTheStatusPage) {
 
 TEST_F(Apply, FailedWirelessCommandSendsNoRestartAndBackThenNextSendsEverythingAgain) {
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("fault hang@/cgi-bin/wlap")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("fault hang@/cgi-bin/wlap")}));
     ClickSend();
     ExpectFailedSending();
     EXPECT_EQ(CommandPaths(),
@@ -302,7 +302,7 @@ TEST_F(Apply, FailedWirelessCommandSendsNoRestartAndBackThenNextSendsEverythingA
     EXPECT_TRUE(NoMessageShown());
     EXPECT_FALSE(Form().InternetSettingNextBtnIB->isEnabled());
 
-    ASSERT_TRUE(net.SetRouterScenario({}));
+    ASSERT_TRUE(net_.SetRouterScenario({}));
     Click(Form().InternetSettingBackBtnIB);
     ASSERT_EQ(Session().InternetSettingStep, 5);
     ASSERT_TRUE(Form().InternetSettingNextBtnIB->isEnabled());
@@ -317,7 +317,7 @@ TEST_F(Apply, FailedWirelessCommandSendsNoRestartAndBackThenNextSendsEverythingA
 TEST_F(Apply, RouterThatDoesNotComeBackAfterItsRestartFailsAlthoughEveryCommandWasTaken) {
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
     // The restart lasts longer than the ten pings: the router neither answers them nor the web.
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("restart-ms 40000")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("restart-ms 40000")}));
     ClickSend();
     ExpectFailedSending();
     const std::vector<QJsonObject> commands = Commands();
@@ -330,7 +330,7 @@ TEST_F(Apply, RouterThatDoesNotComeBackAfterItsRestartFailsAlthoughEveryCommandW
 
 TEST_F(Apply, RefusedWanCommandSendsNothingElse) {
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("fault unauthorized@/cgi-bin/prim")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("fault unauthorized@/cgi-bin/prim")}));
     ClickSend();
     ExpectFailedSending();
     EXPECT_EQ(CommandPaths(), (QStringList{QStringLiteral("/cgi-bin/prim")}));
@@ -338,9 +338,9 @@ TEST_F(Apply, RefusedWanCommandSendsNothingElse) {
 
 // A router whose clock was never set refuses the command with " 200" in its date and in its body.
 TEST_F(Apply, WanCommandRefusedByARouterWithoutAClockFailsTheSending) {
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("unset-clock")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("unset-clock")}));
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
-    ASSERT_TRUE(net.SetRouterScenario(
+    ASSERT_TRUE(net_.SetRouterScenario(
         {QStringLiteral("unset-clock"), QStringLiteral("fault unauthorized@/cgi-bin/prim")}));
     ClickSend();
     ExpectFailedSending();

@@ -33,7 +33,7 @@ protected:
             if (!closed_ && moment_()) {
                 closed_ = true;
                 watch_.stop();
-                logLinesAtClose_ = net.RouterSimLogEntries().size();
+                logLinesAtClose_ = net_.RouterSimLogEntries().size();
                 Form().windowHandle()->close();
             }
         });
@@ -53,7 +53,7 @@ protected:
         EXPECT_TRUE(MessageBox::TakeRecorded().empty());
         // Not PumpDelay: the run is cancelled, and its waits end at once.
         QTest::qWait(longestRemainingWaitMs);
-        const std::vector<QJsonObject> entries = net.RouterSimLogEntries();
+        const std::vector<QJsonObject> entries = net_.RouterSimLogEntries();
         ASSERT_GE(entries.size(), logLinesAtClose_);
         for (std::size_t i = logLinesAtClose_; i < entries.size(); ++i) {
             ADD_FAILURE() << "the router received after the close: "

@@ -28,24 +28,24 @@ using testsupport::TypeInto;
 // --- Step 1: the preselection.
 
 struct Detection {
-    const char* name;
-    QStringList scenario;
-    int wanType;
-    QRadioButton* TMainForm::*checked;
-    bool answered;
+    const char* Name;
+    QStringList Scenario;
+    int WanType;
+    QRadioButton* TMainForm::*Checked;
+    bool Answered;
 };
 
 void PrintTo(const Detection& value, std::ostream* os) {
-    *os << value.name;
+    *os << value.Name;
 }
 
 class ConnectionTypeDetection : public FormsJourney, public testing::WithParamInterface<Detection> {
 protected:
     struct HandOver {
         // From the last moment the Install Device page was seen in front to the end of the click.
-        qint64 elapsed = -1;
+        qint64 Elapsed = -1;
         // The state page requests the router had received when its scenario changed; -1: it did not.
-        int stateReadsBeforeTheChange = -1;
+        int StateReadsBeforeTheChange = -1;
     };
 
     // Next on Install Device step 3: the detection, then within the same click the hand-over with the
@@ -60,10 +60,10 @@ protected:
         QTimer watch;
         watch.setInterval(5);
         QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-            if (result.stateReadsBeforeTheChange < 0) {
+            if (result.StateReadsBeforeTheChange < 0) {
                 const int stateReads = RequestsFor(QStringLiteral("/brevant.htm"));
-                if (stateReads > 0 && net.SetRouterScenario(scenario)) {
-                    result.stateReadsBeforeTheChange = stateReads;
+                if (stateReads > 0 && net_.SetRouterScenario(scenario)) {
+                    result.StateReadsBeforeTheChange = stateReads;
                 }
             }
             if (FrontPage(form) == form.InstallDevicePL) {
@@ -74,7 +74,7 @@ protected:
         clock.start();
         Click(form.InstallDeviceNextBtnIB);
         if (lastSeenBefore >= 0) {
-            result.elapsed = clock.elapsed() - lastSeenBefore;
+            result.Elapsed = clock.elapsed() - lastSeenBefore;
         }
         return result;
     }
@@ -88,16 +88,16 @@ TEST_P(ConnectionTypeDetection, PreselectsTheChoiceForTheRoutersAnswer) {
     for (int i = 0; i < 2; ++i) {
         Click(form.InstallDeviceNextBtnIB);
     }
-    const HandOver handOver = ClickDetectionWithScenarioAfterItsStateRead(detection.scenario);
+    const HandOver handOver = ClickDetectionWithScenarioAfterItsStateRead(detection.Scenario);
 
     ASSERT_EQ(FrontPage(form), form.InternetSettingPL) << "error code " << Session().ErrorCode;
     ASSERT_EQ(Session().InternetSettingStep, 1);
-    EXPECT_EQ(handOver.stateReadsBeforeTheChange, 1) << "the detection did not see the router unchanged";
+    EXPECT_EQ(handOver.StateReadsBeforeTheChange, 1) << "the detection did not see the router unchanged";
     // The router's state page is given its full time, whether it answers at once or never.
-    EXPECT_GE(handOver.elapsed, 1500);
-    EXPECT_LT(handOver.elapsed, 20000);
-    EXPECT_EQ(Session().WanType, detection.wanType);
-    EXPECT_TRUE((form.*detection.checked)->isChecked());
+    EXPECT_GE(handOver.Elapsed, 1500);
+    EXPECT_LT(handOver.Elapsed, 20000);
+    EXPECT_EQ(Session().WanType, detection.WanType);
+    EXPECT_TRUE((form.*detection.Checked)->isChecked());
     EXPECT_TRUE(form.ISWANAllPL->isVisible());
     EXPECT_TRUE(Shows(form.ISWANAllPLBGIB, QStringLiteral("ISWAN1PL")));
     EXPECT_TRUE(Shows(form.InternetSettingStepMsgIB, QStringLiteral("ISSTEP1MSG")));
@@ -108,7 +108,7 @@ TEST_P(ConnectionTypeDetection, PreselectsTheChoiceForTheRoutersAnswer) {
     EXPECT_TRUE(form.InternetSettingNextBtnIB->isEnabled());
     EXPECT_FALSE(ScreenCursorBusy());
 
-    if (detection.answered) {
+    if (detection.Answered) {
         // The login and the state page of the detection, then the connection type read.
         ASSERT_TRUE(
             testsupport::WaitUntil([this] { return RequestsFor(QStringLiteral("/brevant.htm")) == 2; }));
@@ -158,12 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
                   WanTypePppoe,
                   &TMainForm::ISWANAllPLPPPoERB,
                   false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 class ConnectionTypeStep : public FormsJourney {};
 
 TEST_F(ConnectionTypeStep, BackToStepOneKeepsTheUsersChoiceWithoutAskingTheRouter) {
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-mode pppoe")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("wan-mode pppoe")}));
     EnterInternetSetting();
     ASSERT_TRUE(Form().ISWANAllPLPPPoERB->isChecked());
     const QStringList pathsOnStepOne = RequestedPaths();
@@ -179,16 +179,16 @@ TEST_F(ConnectionTypeStep, BackToStepOneKeepsTheUsersChoiceWithoutAskingTheRoute
 // --- Steps 1 to 4 and back for each connection type.
 
 struct Walk {
-    const char* name;
-    TClickLabel* TMainForm::*choice;
-    TClickLabel* TMainForm::*otherChoice; // on the list of other types; null for the first four
-    int wanType;
-    std::vector<std::pair<int, const char*>> forward;  // step and visible panel after each Next
-    std::vector<std::pair<int, const char*>> backward; // and after each Back from step 4
+    const char* Name;
+    TClickLabel* TMainForm::*Choice;
+    TClickLabel* TMainForm::*OtherChoice; // on the list of other types; null for the first four
+    int WanType;
+    std::vector<std::pair<int, const char*>> Forward;  // step and visible panel after each Next
+    std::vector<std::pair<int, const char*>> Backward; // and after each Back from step 4
 };
 
 void PrintTo(const Walk& value, std::ostream* os) {
-    *os << value.name;
+    *os << value.Name;
 }
 
 class ConnectionTypeWalk : public FormsJourney, public testing::WithParamInterface<Walk> {
@@ -226,39 +226,39 @@ TEST_P(ConnectionTypeWalk, ShowsTheFormsOfTheTypeForwardAndBack) {
     TMainForm& form = Form();
     FillEveryForm();
     EnterInternetSetting();
-    Click(form.*walk.choice);
+    Click(form.*walk.Choice);
 
     std::vector<std::pair<int, std::string>> seen;
-    for (std::size_t i = 0; i < walk.forward.size(); ++i) {
+    for (std::size_t i = 0; i < walk.Forward.size(); ++i) {
         Click(form.InternetSettingNextBtnIB);
         seen.emplace_back(Session().InternetSettingStep, VisiblePanel());
-        if (Session().InternetSettingStep == 2 && walk.otherChoice != nullptr) {
+        if (Session().InternetSettingStep == 2 && walk.OtherChoice != nullptr) {
             // The list of other types first offers L2TP: no VPN profile suggests another.
             EXPECT_TRUE(form.ISSelectL2TPRB->isChecked());
             EXPECT_EQ(Session().WanType, WanTypeL2tp);
             EXPECT_TRUE(Shows(form.InternetSettingStepMsgIB, QStringLiteral("ISSTEP1MSG")));
-            Click(form.*walk.otherChoice);
+            Click(form.*walk.OtherChoice);
         }
     }
-    EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>(walk.forward.begin(), walk.forward.end())));
-    EXPECT_EQ(Session().WanType, walk.wanType);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>(walk.Forward.begin(), walk.Forward.end())));
+    EXPECT_EQ(Session().WanType, walk.WanType);
     EXPECT_TRUE(Shows(form.InternetSettingStepMsgIB, QStringLiteral("ISSTEP3MSG")));
 
     seen.clear();
-    for (std::size_t i = 0; i < walk.backward.size(); ++i) {
+    for (std::size_t i = 0; i < walk.Backward.size(); ++i) {
         Click(form.InternetSettingBackBtnIB);
         seen.emplace_back(Session().InternetSettingStep, VisiblePanel());
-        if (Session().InternetSettingStep == 2 && walk.otherChoice != nullptr) {
+        if (Session().InternetSettingStep == 2 && walk.OtherChoice != nullptr) {
             // On the way back the default is chosen again, whatever type step 3 showed.
             EXPECT_TRUE(form.ISSelectL2TPRB->isChecked());
             EXPECT_EQ(Session().WanType, WanTypeL2tp);
         }
         if (Session().InternetSettingStep == 3) {
-            EXPECT_EQ(Session().WanType, walk.wanType);
+            EXPECT_EQ(Session().WanType, walk.WanType);
             EXPECT_TRUE(Shows(form.InternetSettingStepMsgIB, QStringLiteral("ISSTEP2MSG")));
         }
     }
-    EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>(walk.backward.begin(), walk.backward.end())));
+    EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>(walk.Backward.begin(), walk.Backward.end())));
     EXPECT_TRUE(Shows(form.InternetSettingStepMsgIB, QStringLiteral("ISSTEP1MSG")));
     EXPECT_TRUE(AllMarks().empty());
 }
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(ConnectionTypes, ConnectionTypeWalk,
                                               WanTypeTelia,
                                               {{2, "ISWANOtherPL"}, {3, "ISWANTeliaPL"}, {4, "ISWLANPL"}},
                                               {{3, "ISWANTeliaPL"}, {2, "ISWANOtherPL"}, {1, "ISWANAllPL"}}}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 // --- The click areas over the choices' words, and the L2TP address mode.
 
@@ -315,8 +315,8 @@ TEST_F(ConnectionTypeStep, ClickingTheWordsOfAChoiceChecksItsRadioButton) {
     TMainForm& form = Form();
     EnterInternetSetting();
     const struct {
-        TClickLabel* label;
-        QRadioButton* radio;
+        TClickLabel* Label;
+        QRadioButton* Radio;
     } allTypes[] = {
         {form.ISSelectStaticLbl, form.ISWANAllPLStaticRB},
         {form.ISSelectDynamicLbl, form.ISWANAllPLDynamicRB},
@@ -331,8 +331,8 @@ TEST_F(ConnectionTypeStep, ClickingTheWordsOfAChoiceChecksItsRadioButton) {
     Click(form.InternetSettingNextBtnIB);
     ASSERT_TRUE(form.ISWANOtherPL->isVisible());
     const struct {
-        TClickLabel* label;
-        QRadioButton* radio;
+        TClickLabel* Label;
+        QRadioButton* Radio;
     } otherTypes[] = {
         {form.ISSelectPPTPLbl, form.ISSelectPPTPRB},
         {form.ISSelectBigPondLbl, form.ISSelectBigPondRB},

@@ -3,7 +3,7 @@
 #include "WizardJourney.h"
 #include "app/SessionState.h"
 #include "dialogs/ErrMsgForm.h"
-#include "gui/LanguageCases.h"
+#include "support/LanguageCases.h"
 #include "support/LanguageFiles.h"
 #include "support/NetworkManagerMock.h"
 #include "ui/MessageBox.h"
@@ -52,7 +52,7 @@ protected:
 
     // How many DHCP discovers dnsmasq in rtr has seen.
     int DhcpDiscovers() const {
-        QFile log(net.DhcpLog());
+        QFile log(net_.DhcpLog());
         return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count("DHCPDISCOVER")) : 0;
     }
 
@@ -61,10 +61,10 @@ protected:
     void ManagePcWithFixedProfile() {
         networkManager_ = std::make_unique<NetworkManagerMock>();
         ASSERT_TRUE(networkManager_->Started()) << networkManager_->Errors().toStdString();
-        device_ = networkManager_->AddEthernetDevice(net.PcInterface());
+        device_ = networkManager_->AddEthernetDevice(net_.PcInterface());
         profile_ = networkManager_->AddConnection(
-            NetworkManagerMock::StaticEthernetProfile(QStringLiteral("Wired"), net.PcAddress(), 24,
-                                                      QStringLiteral("192.168.0.254"), {net.DnsAddress()}));
+            NetworkManagerMock::StaticEthernetProfile(QStringLiteral("Wired"), net_.PcAddress(), 24,
+                                                      QStringLiteral("192.168.0.254"), {net_.DnsAddress()}));
         ASSERT_FALSE(device_.isEmpty() || profile_.isEmpty()) << networkManager_->Errors().toStdString();
         ASSERT_TRUE(networkManager_->SetAvailableConnections(device_, {profile_}));
         ASSERT_TRUE(networkManager_->ActivateOnDevice(profile_, device_));
@@ -111,7 +111,7 @@ TEST_F(Detection, AdapterOnDhcpLogsInWithoutComparingOrProbing) {
     // An address from dnsmasq, and a gateway that does not match the router: on DHCP the settings
     // are not compared, so the login follows at once.
     ASSERT_TRUE(LeaseAddressFromDhcp());
-    ASSERT_TRUE(net.SetDefaultRoute(Namespace::Pc, net.PcInterface(), QStringLiteral("192.168.0.254")));
+    ASSERT_TRUE(net_.SetDefaultRoute(Namespace::Pc, net_.PcInterface(), QStringLiteral("192.168.0.254")));
     const int discoversOfTheLease = DhcpDiscovers();
 
     EnterInternetSetting();
@@ -123,36 +123,36 @@ TEST_F(Detection, AdapterOnDhcpLogsInWithoutComparingOrProbing) {
 }
 
 struct FailureCase {
-    const char* name;
+    const char* Name;
     // The router's scenario lines, or an empty list.
-    QStringList scenario;
-    bool removePcAddress;
-    ErrorId errorCode;
-    const char* picture;
-    int barWidth;
+    QStringList Scenario;
+    bool RemovePcAddress;
+    ErrorId ErrorCode;
+    const char* Picture;
+    int BarWidth;
     // The paths the router was asked for.
-    QStringList paths;
+    QStringList Paths;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 class DetectionFailure : public Detection, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(DetectionFailure, ShowsItsMessageWithTheBarWhereTheDetectionStopped) {
     const FailureCase& c = GetParam();
-    if (c.removePcAddress) {
-        ASSERT_TRUE(net.FlushAddresses(Namespace::Pc, net.PcInterface()));
+    if (c.RemovePcAddress) {
+        ASSERT_TRUE(net_.FlushAddresses(Namespace::Pc, net_.PcInterface()));
     }
-    if (!c.scenario.isEmpty()) {
-        ASSERT_TRUE(net.SetRouterScenario(c.scenario));
+    if (!c.Scenario.isEmpty()) {
+        ASSERT_TRUE(net_.SetRouterScenario(c.Scenario));
     }
     RunDetection();
-    EXPECT_EQ(Session().ErrorCode, c.errorCode);
-    EXPECT_TRUE(MessageShown(c.picture));
-    ExpectFailedOnStepFour(c.barWidth);
-    EXPECT_EQ(RequestedPaths(), c.paths);
+    EXPECT_EQ(Session().ErrorCode, c.ErrorCode);
+    EXPECT_TRUE(MessageShown(c.Picture));
+    ExpectFailedOnStepFour(c.BarWidth);
+    EXPECT_EQ(RequestedPaths(), c.Paths);
     EXPECT_EQ(DhcpDiscovers(), 0);
 }
 
@@ -195,22 +195,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 "ERRIDLAN",
                                 Full,
                                 {QStringLiteral("/"), QStringLiteral("/brevant.htm")}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(Detection, WithoutAnAddressTheRouterIsNotAskedAndOkRetriesOnceTheAddressIsBack) {
-    ASSERT_TRUE(net.FlushAddresses(Namespace::Pc, net.PcInterface()));
+    ASSERT_TRUE(net_.FlushAddresses(Namespace::Pc, net_.PcInterface()));
     RunDetection();
     ASSERT_TRUE(MessageShown("ERRIDLAN"));
     EXPECT_TRUE(RouterDatagrams().empty());
 
-    ASSERT_TRUE(net.Restore());
+    ASSERT_TRUE(net_.Restore());
     Click(windows_.ErrMsgForm->OKBBtn);
     EXPECT_EQ(FrontPage(Form()), Form().InternetSettingPL);
     EXPECT_TRUE(NoMessageShown());
 }
 
 TEST_F(Detection, WrongPasswordTypedAgainInTheMessageLogsIn) {
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("password secret")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("password secret")}));
     RunDetection();
     ASSERT_TRUE(MessageShown("ERRIDPWD"));
     QLineEdit* box = windows_.ErrMsgForm->InputEB;
@@ -233,12 +233,12 @@ TEST_F(Detection, WrongPasswordTypedAgainInTheMessageLogsIn) {
 
 TEST_F(Detection, FixedAddressBehindAnotherGatewayWithADhcpServerOffersTheSwitch) {
     ASSERT_NO_FATAL_FAILURE(ManagePcWithFixedProfile());
-    ASSERT_TRUE(net.SetDefaultRoute(Namespace::Pc, net.PcInterface(), QStringLiteral("192.168.0.254")));
+    ASSERT_TRUE(net_.SetDefaultRoute(Namespace::Pc, net_.PcInterface(), QStringLiteral("192.168.0.254")));
     RunDetection();
     EXPECT_EQ(Session().ErrorCode, ErrorId::DhcpServerFound);
     EXPECT_TRUE(MessageShown("ERRIDDHCP"));
     ExpectFailedOnStepFour(AfterReachability);
-    EXPECT_EQ(Session().AdapterName, net.PcInterface().toStdString());
+    EXPECT_EQ(Session().AdapterName, net_.PcInterface().toStdString());
     EXPECT_TRUE(RequestedPaths().isEmpty()) << "the wizard tried to log in";
     EXPECT_GE(DhcpDiscovers(), 1);
     EXPECT_TRUE(MessageBox::TakeRecorded().empty());
@@ -246,11 +246,11 @@ TEST_F(Detection, FixedAddressBehindAnotherGatewayWithADhcpServerOffersTheSwitch
 
 TEST_F(Detection, OkOnTheDhcpMessageSwitchesTheAdapterAndTheDetectionThenSucceeds) {
     ASSERT_NO_FATAL_FAILURE(ManagePcWithFixedProfile());
-    ASSERT_TRUE(net.SetDefaultRoute(Namespace::Pc, net.PcInterface(), QStringLiteral("192.168.0.254")));
+    ASSERT_TRUE(net_.SetDefaultRoute(Namespace::Pc, net_.PcInterface(), QStringLiteral("192.168.0.254")));
     // When the connection is activated again, the fixed address goes and a DHCP client asks dnsmasq.
-    ASSERT_TRUE(net.KeepAddressesAndRoutes(Namespace::Pc));
+    ASSERT_TRUE(net_.KeepAddressesAndRoutes(Namespace::Pc));
     ASSERT_TRUE(networkManager_->RunOnActivation(
-        {QStringLiteral("sh"), ActivationScript(), net.PcInterface(), DhcpEventScript()}))
+        {QStringLiteral("sh"), ActivationScript(), net_.PcInterface(), DhcpEventScript()}))
         << networkManager_->Errors().toStdString();
     RunDetection();
     ASSERT_TRUE(MessageShown("ERRIDDHCP"));
@@ -270,7 +270,7 @@ TEST_F(Detection, OkOnTheDhcpMessageSwitchesTheAdapterAndTheDetectionThenSucceed
 
     const QStringList addresses = PcAddresses();
     ASSERT_EQ(addresses.size(), 1) << addresses.join(u' ').toStdString();
-    EXPECT_FALSE(addresses.contains(net.PcAddress() + QStringLiteral("/24")));
+    EXPECT_FALSE(addresses.contains(net_.PcAddress() + QStringLiteral("/24")));
     const int last = addresses[0].section(u'/', 0, 0).section(u'.', 3, 3).toInt();
     EXPECT_TRUE(addresses[0].startsWith(QStringLiteral("192.168.0.")) && last >= 150 && last <= 199)
         << addresses[0].toStdString();
@@ -297,7 +297,7 @@ TEST_P(DetectionWithoutSwitch, TheMessageAsksTheUserToSwitchTheAdapterAndOkOnlyC
     Session().LanguageId = GetParam().LanguageId;
     windows_ = CreateWizardWindows({testsupport::BinFolder()});
     ASSERT_TRUE(windows_.MainForm->ShowWizard());
-    ASSERT_TRUE(net.SetDefaultRoute(Namespace::Pc, net.PcInterface(), QStringLiteral("192.168.0.254")));
+    ASSERT_TRUE(net_.SetDefaultRoute(Namespace::Pc, net_.PcInterface(), QStringLiteral("192.168.0.254")));
     RunDetection();
     EXPECT_EQ(Session().ErrorCode, ErrorId::DhcpServerFound);
     EXPECT_TRUE(MessageShown("ERRIDDHCPMANUAL"));
@@ -319,8 +319,8 @@ INSTANTIATE_TEST_SUITE_P(EnglishAndGreek, DetectionWithoutSwitch,
                          [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(Detection, FixedAddressBehindAnotherGatewayWithoutADhcpServerCannotReachTheRouter) {
-    ASSERT_TRUE(net.StopDhcpServer());
-    ASSERT_TRUE(net.SetDefaultRoute(Namespace::Pc, net.PcInterface(), QStringLiteral("192.168.0.254")));
+    ASSERT_TRUE(net_.StopDhcpServer());
+    ASSERT_TRUE(net_.SetDefaultRoute(Namespace::Pc, net_.PcInterface(), QStringLiteral("192.168.0.254")));
     RunDetection();
     EXPECT_EQ(Session().ErrorCode, ErrorId::NoDhcpServer);
     EXPECT_TRUE(MessageShown("ERRIDLOGIN"));
@@ -335,10 +335,10 @@ TEST_F(Detection, FixedAddressBehindAnotherGatewayWithoutADhcpServerCannotReachT
 }
 
 TEST_F(Detection, OkOnTheWanDownMessageRunsTheDetectionAgain) {
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-mode down")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("wan-mode down")}));
     RunDetection();
     ASSERT_TRUE(MessageShown("ERRIDWAN"));
-    ASSERT_TRUE(net.SetRouterScenario({}));
+    ASSERT_TRUE(net_.SetRouterScenario({}));
     Click(windows_.ErrMsgForm->OKBBtn);
     EXPECT_EQ(FrontPage(Form()), Form().InternetSettingPL);
     EXPECT_EQ(RouterDatagrams().size(), 2u);

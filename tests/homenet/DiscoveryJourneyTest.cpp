@@ -13,20 +13,20 @@ namespace {
 using homenet::Namespace;
 
 struct LanHostCase {
-    const char* name;
+    const char* Name;
     // The other host's address, in pc's subnet or outside it.
-    const char* lanHost;
+    const char* LanHost;
     // pc's address comes from the DHCP server, the gateway with it.
-    bool leased;
+    bool Leased;
 
-    friend void PrintTo(const LanHostCase& row, std::ostream* out) { *out << row.name; }
+    friend void PrintTo(const LanHostCase& row, std::ostream* out) { *out << row.Name; }
 };
 
 class LanHostJourney : public homenet::WizardJourney {
 protected:
     std::vector<QJsonObject> LanHostRequests() const {
         std::vector<QJsonObject> requests;
-        for (QJsonObject& entry : net.LanHostLogEntries()) {
+        for (QJsonObject& entry : net_.LanHostLogEntries()) {
             if (!entry.value(QStringLiteral("udp")).toBool()) {
                 requests.push_back(std::move(entry));
             }
@@ -35,7 +35,7 @@ protected:
     }
 
     bool LanHostAnsweredTheQuery() const {
-        for (const QJsonObject& entry : net.LanHostLogEntries()) {
+        for (const QJsonObject& entry : net_.LanHostLogEntries()) {
             if (entry.value(QStringLiteral("payload")).toString() == QStringLiteral("QD") &&
                 entry.value(QStringLiteral("answered")).toBool()) {
                 return true;
@@ -51,18 +51,18 @@ class AnotherHostAnswers : public LanHostJourney, public testing::WithParamInter
 // answer wins; an answer from outside the subnet does not count, nor does it end the wait.
 TEST_P(AnotherHostAnswers, TheWizardLogsInToTheRouterOnly) {
     const LanHostCase& c = GetParam();
-    if (c.leased) {
+    if (c.Leased) {
         ASSERT_TRUE(LeaseAddressFromDhcp());
-        ASSERT_TRUE(net.SetDefaultRoute(Namespace::Pc, net.PcInterface(), net.RouterAddress()));
+        ASSERT_TRUE(net_.SetDefaultRoute(Namespace::Pc, net_.PcInterface(), net_.RouterAddress()));
     }
     // It would accept the login: only its answer to the discovery stands between it and the password.
-    ASSERT_TRUE(net.StartLanHost(QString::fromLatin1(c.lanHost)));
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("fault udp-delay=500")}));
+    ASSERT_TRUE(net_.StartLanHost(QString::fromLatin1(c.LanHost)));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("fault udp-delay=500")}));
 
     EnterInternetSetting();
     EXPECT_EQ(Session().RouterUrl, "http://192.168.0.1");
     EXPECT_EQ(DottedQuadText(Session().RouterAddress), "192.168.0.1");
-    if (c.leased) {
+    if (c.Leased) {
         EXPECT_NE(DottedQuadText(Session().PcAddress), "192.168.0.100") << "the address was not leased";
     }
     EXPECT_EQ(RequestedPaths().mid(0, 2), (QStringList{QStringLiteral("/"), QStringLiteral("/brevant.htm")}));
@@ -75,12 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LanHostCase{"InTheSubnetWithALeasedAddress", "192.168.0.50/24", true},
                     LanHostCase{"InTheSubnetWithTheFixedAddress", "192.168.0.50/24", false},
                     LanHostCase{"OutsideTheSubnet", "192.168.1.50/24", false}),
-    [](const testing::TestParamInfo<LanHostCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<LanHostCase>& row) { return std::string(row.param.Name); });
 
 // Without any answer from the PC's subnet, an answer from outside it is no router.
 TEST_F(LanHostJourney, AnAnswerFromOutsideTheSubnetAloneFindsNoRouter) {
-    ASSERT_TRUE(net.StartLanHost(QStringLiteral("192.168.1.50/24")));
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("fault udp-silent")}));
+    ASSERT_TRUE(net_.StartLanHost(QStringLiteral("192.168.1.50/24")));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("fault udp-silent")}));
     RunDetection();
     EXPECT_EQ(Session().ErrorCode, ErrorId::NoAddress);
     EXPECT_TRUE(MessageShown("ERRIDLAN"));

@@ -51,9 +51,9 @@ TEST_F(FormChecks, AddressRulesOnTheSecondDnsServer) {
     EnterStaticForm();
     TMainForm& form = Form();
     const struct {
-        QString typed;
-        bool passes;
-        QString shown;
+        QString Typed;
+        bool Passes;
+        QString Shown;
     } cases[] = {
         {QStringLiteral("0.0.0.0"), true, QStringLiteral("0.0.0.0")},
         {QStringLiteral(" 192.168.0.1 "), true, QStringLiteral("192.168.0.1")},
@@ -64,11 +64,11 @@ TEST_F(FormChecks, AddressRulesOnTheSecondDnsServer) {
         {QString(), false, QString()},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        TypeInto(form.StaticDNS2EB, c.typed);
+        SCOPED_TRACE(c.Typed.toStdString());
+        TypeInto(form.StaticDNS2EB, c.Typed);
         Click(form.InternetSettingNextBtnIB);
-        EXPECT_EQ(form.StaticDNS2EB->text(), c.shown);
-        if (c.passes) {
+        EXPECT_EQ(form.StaticDNS2EB->text(), c.Shown);
+        if (c.Passes) {
             EXPECT_EQ(Session().InternetSettingStep, 4);
             EXPECT_TRUE(AllMarks().empty());
             Click(form.InternetSettingBackBtnIB);
@@ -92,16 +92,16 @@ TEST_F(FormChecks, TrimmedAddressesStayTrimmedWhenAnotherFieldFails) {
 }
 
 struct WrongForm {
-    const char* name;
-    TClickLabel* TMainForm::*choice;
-    TClickLabel* TMainForm::*otherChoice;
-    std::function<void(TMainForm&)> fill;
-    QWidget* TMainForm::*panel;
-    std::vector<int> rows;
+    const char* Name;
+    TClickLabel* TMainForm::*Choice;
+    TClickLabel* TMainForm::*OtherChoice;
+    std::function<void(TMainForm&)> Fill;
+    QWidget* TMainForm::*Panel;
+    std::vector<int> Rows;
 };
 
 void PrintTo(const WrongForm& value, std::ostream* os) {
-    *os << value.name;
+    *os << value.Name;
 }
 
 class WrongForms : public FormChecks, public testing::WithParamInterface<WrongForm> {};
@@ -110,20 +110,20 @@ TEST_P(WrongForms, MarkEachWrongFieldAtItsRow) {
     const WrongForm& wrong = GetParam();
     TMainForm& form = Form();
     EnterInternetSetting();
-    ChooseOnStepOne(form.*wrong.choice);
+    ChooseOnStepOne(form.*wrong.Choice);
     int step = 2;
-    if (wrong.otherChoice != nullptr) {
-        Click(form.*wrong.otherChoice);
+    if (wrong.OtherChoice != nullptr) {
+        Click(form.*wrong.OtherChoice);
         Click(form.InternetSettingNextBtnIB);
         step = 3;
     }
     ASSERT_EQ(Session().InternetSettingStep, step);
-    wrong.fill(form);
+    wrong.Fill(form);
     Click(form.InternetSettingNextBtnIB);
 
     ExpectRefused(step);
-    EXPECT_EQ(MarkRows(form.*wrong.panel), wrong.rows);
-    EXPECT_EQ(AllMarks().size(), wrong.rows.size());
+    EXPECT_EQ(MarkRows(form.*wrong.Panel), wrong.Rows);
+    EXPECT_EQ(AllMarks().size(), wrong.Rows.size());
     for (const TPictureControl* mark : AllMarks()) {
         EXPECT_EQ(mark->x(), 0);
         EXPECT_EQ(mark->size(), QSize(12, 12));
@@ -133,7 +133,7 @@ TEST_P(WrongForms, MarkEachWrongFieldAtItsRow) {
 
     // A second refused Next shows the marks once, not twice.
     Click(form.InternetSettingNextBtnIB);
-    EXPECT_EQ(MarkRows(form.*wrong.panel), wrong.rows);
+    EXPECT_EQ(MarkRows(form.*wrong.Panel), wrong.Rows);
     // Back removes them.
     Click(form.InternetSettingBackBtnIB);
     EXPECT_TRUE(AllMarks().empty());
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               &TMainForm::ISWANTeliaPL,
                               {100, 128}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(FormChecks, L2tpServerNamePassesTrimmedAndTheDynamicAddressesPass) {
     TMainForm& form = Form();
@@ -233,9 +233,9 @@ TEST_F(FormChecks, ValuesTooLongToSendAreMarkedNotCut) {
     ChooseOnStepOne(form.ISSelectPPPoELbl);
     ASSERT_EQ(Session().InternetSettingStep, 2);
     const struct {
-        const char* name;
-        QString user, password;
-        int row;
+        const char* Name;
+        QString User, Password;
+        int Row;
     } cases[] = {
         // Its escapes alone make the user name longer than a value may be.
         {"escapes", QString(50, u'&'), QStringLiteral("pass"), 100},
@@ -243,14 +243,14 @@ TEST_F(FormChecks, ValuesTooLongToSendAreMarkedNotCut) {
         {"command", QString(100, u'u'), QString(40, u'='), 128},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        form.PPPoEUsernameEB->setText(c.user);
-        form.PPPoEPasswordEB->setText(c.password);
+        SCOPED_TRACE(c.Name);
+        form.PPPoEUsernameEB->setText(c.User);
+        form.PPPoEPasswordEB->setText(c.Password);
         Click(form.InternetSettingNextBtnIB);
         ExpectRefused(2);
-        EXPECT_EQ(MarkRows(form.ISWANPPPoEPL), std::vector<int>{c.row});
-        EXPECT_EQ(form.PPPoEUsernameEB->text(), c.user);
-        EXPECT_EQ(form.PPPoEPasswordEB->text(), c.password);
+        EXPECT_EQ(MarkRows(form.ISWANPPPoEPL), std::vector<int>{c.Row});
+        EXPECT_EQ(form.PPPoEUsernameEB->text(), c.User);
+        EXPECT_EQ(form.PPPoEPasswordEB->text(), c.Password);
     }
     EXPECT_EQ(RequestsFor(QStringLiteral("/cgi-bin/prim")), 0);
 
@@ -280,11 +280,11 @@ protected:
 TEST_F(WirelessChecks, RulesPerSecurityChoice) {
     TMainForm& form = Form();
     const struct {
-        const char* name;
-        int choice;
-        QString ssid, key;
-        std::vector<int> rows;
-        const char* description; // KEYDescIB afterwards; null when empty
+        const char* Name;
+        int Choice;
+        QString Ssid, Key;
+        std::vector<int> Rows;
+        const char* Description; // KEYDescIB afterwards; null when empty
     } cases[] = {
         {"no security", 0, QStringLiteral("orvane"), QStringLiteral("anything"), {}, nullptr},
         {"empty name", 0, QString(), QString(), {55}, nullptr},
@@ -300,18 +300,18 @@ TEST_F(WirelessChecks, RulesPerSecurityChoice) {
         {"WPA key of 63", 2, QStringLiteral("orvane"), QString(63, u'w'), {}, "WPAKEYDESC"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        form.WLANSSIDEB->setText(c.ssid);
+        SCOPED_TRACE(c.Name);
+        form.WLANSSIDEB->setText(c.Ssid);
         // Typed under WPA-PSK, whose limit admits every key here, then the row's choice is picked.
         PickEntry(form.WLANSecurityCB, 2);
-        form.WLANKeyEB->setText(c.key);
-        ASSERT_EQ(form.WLANKeyEB->text(), c.key);
-        PickEntry(form.WLANSecurityCB, c.choice);
+        form.WLANKeyEB->setText(c.Key);
+        ASSERT_EQ(form.WLANKeyEB->text(), c.Key);
+        PickEntry(form.WLANSecurityCB, c.Choice);
         Click(form.InternetSettingNextBtnIB);
 
-        EXPECT_EQ(MarkRows(form.ISWLANPL), c.rows);
-        if (c.description != nullptr) {
-            EXPECT_TRUE(Shows(form.KEYDescIB, QLatin1StringView(c.description)));
+        EXPECT_EQ(MarkRows(form.ISWLANPL), c.Rows);
+        if (c.Description != nullptr) {
+            EXPECT_TRUE(Shows(form.KEYDescIB, QLatin1StringView(c.Description)));
         } else {
             EXPECT_TRUE(form.KEYDescIB->Picture().isNull());
         }
@@ -319,7 +319,7 @@ TEST_F(WirelessChecks, RulesPerSecurityChoice) {
         EXPECT_FALSE(form.SSIDErrLbl->isVisible());
         EXPECT_FALSE(form.WLANKeyErrLbl->isVisible());
         EXPECT_FALSE(windows_.ErrMsgForm->isVisible());
-        if (c.rows.empty()) {
+        if (c.Rows.empty()) {
             EXPECT_EQ(Session().InternetSettingStep, 5);
             BackToWirelessStep();
         } else {
@@ -373,24 +373,24 @@ TEST_F(WirelessChecks, AKeyLongerThanTheNewChoiceAllowsStaysAndFails) {
 TEST_F(WirelessChecks, ANameOrKeyTooLongToSendIsMarked) {
     TMainForm& form = Form();
     const struct {
-        const char* name;
-        QString ssid, key;
-        int row;
+        const char* Name;
+        QString Ssid, Key;
+        int Row;
     } cases[] = {
         {"key escapes", QStringLiteral("orvane"), QString(63, u'&'), 215},
         {"longest is the name", QString(32, u'&'), QString(63, u'k'), 55},
         {"longest is the key", QString(32, u'&'), QString(40, u'#'), 215},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        form.WLANSSIDEB->setText(c.ssid);
+        SCOPED_TRACE(c.Name);
+        form.WLANSSIDEB->setText(c.Ssid);
         PickEntry(form.WLANSecurityCB, 2);
-        form.WLANKeyEB->setText(c.key);
+        form.WLANKeyEB->setText(c.Key);
         Click(form.InternetSettingNextBtnIB);
         EXPECT_EQ(Session().InternetSettingStep, 4);
-        EXPECT_EQ(MarkRows(form.ISWLANPL), std::vector<int>{c.row});
-        EXPECT_EQ(form.WLANKeyEB->text(), c.key);
-        EXPECT_EQ(form.WLANSSIDEB->text(), c.ssid);
+        EXPECT_EQ(MarkRows(form.ISWLANPL), std::vector<int>{c.Row});
+        EXPECT_EQ(form.WLANKeyEB->text(), c.Key);
+        EXPECT_EQ(form.WLANSSIDEB->text(), c.Ssid);
     }
     EXPECT_EQ(RequestsFor(QStringLiteral("/cgi-bin/wlap")), 0);
 }

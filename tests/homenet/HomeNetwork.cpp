@@ -150,7 +150,7 @@ bool HomeNetwork::SetLinkUp(Namespace ns, const QString& interfaceName, bool up)
     }
     // While a link was down, neighbours behind it were marked unreachable; forget them, so that the
     // next packet asks again instead of failing at once.
-    undo_.push_back([this, set, state = *was] { return set(state) && FlushNeighbours(); });
+    undo_.emplace_back([this, set, state = *was] { return set(state) && FlushNeighbours(); });
     return true;
 }
 
@@ -197,7 +197,7 @@ bool HomeNetwork::SetSysctl(Namespace ns, const QString& name, const QString& va
     if (!write(value)) {
         return false;
     }
-    undo_.push_back([write, old = *was] { return write(old); });
+    undo_.emplace_back([write, old = *was] { return write(old); });
     return true;
 }
 
@@ -212,7 +212,7 @@ bool HomeNetwork::StartDhcpServer() {
     if (!RunScript({QStringLiteral("dhcp-start"), Suffix()}).Succeeded()) {
         return false;
     }
-    undo_.push_back([this] { return RunScript({QStringLiteral("dhcp-stop"), Suffix()}).Succeeded(); });
+    undo_.emplace_back([this] { return RunScript({QStringLiteral("dhcp-stop"), Suffix()}).Succeeded(); });
     return true;
 }
 
@@ -223,7 +223,7 @@ bool HomeNetwork::StopDhcpServer() {
     if (!RunScript({QStringLiteral("dhcp-stop"), Suffix()}).Succeeded()) {
         return false;
     }
-    undo_.push_back([this] { return RunScript({QStringLiteral("dhcp-start"), Suffix()}).Succeeded(); });
+    undo_.emplace_back([this] { return RunScript({QStringLiteral("dhcp-start"), Suffix()}).Succeeded(); });
     return true;
 }
 
@@ -234,7 +234,9 @@ bool HomeNetwork::StopRouterSimulator() {
     if (!RunScript({QStringLiteral("routersim-stop"), Suffix()}).Succeeded()) {
         return false;
     }
-    undo_.push_back([this] { return RunScript({QStringLiteral("routersim-start"), Suffix()}).Succeeded(); });
+    undo_.emplace_back([this] {
+        return RunScript({QStringLiteral("routersim-start"), Suffix()}).Succeeded();
+    });
     return true;
 }
 
@@ -244,7 +246,7 @@ bool HomeNetwork::StartLanHost(const QString& cidr, const QStringList& routerSim
              .Succeeded()) {
         return false;
     }
-    undo_.push_back([this] { return RunScript({QStringLiteral("lanhost-stop"), Suffix()}).Succeeded(); });
+    undo_.emplace_back([this] { return RunScript({QStringLiteral("lanhost-stop"), Suffix()}).Succeeded(); });
     return true;
 }
 
@@ -257,7 +259,7 @@ bool HomeNetwork::SetRouterScenario(const QStringList& lines) {
     if (!was || !WriteFile(path, lines.join(u'\n').toUtf8() + '\n')) {
         return false;
     }
-    undo_.push_back([path, old = *was] { return WriteFile(path, old); });
+    undo_.emplace_back([path, old = *was] { return WriteFile(path, old); });
     return true;
 }
 
@@ -289,7 +291,7 @@ bool HomeNetwork::KeepAddressesAndRoutes(Namespace ns) {
     if (!snapshot) {
         return false;
     }
-    undo_.push_back([before = std::move(*snapshot)] { return before.Restore(); });
+    undo_.emplace_back([before = std::move(*snapshot)] { return before.Restore(); });
     return true;
 }
 
@@ -350,7 +352,7 @@ bool HomeNetwork::AddExtraInterface(Namespace ns, const QString& interfaceName, 
         return false;
     }
     // Removing one end removes the pair. A test may have removed it already: nothing to undo then.
-    undo_.push_back([this, ns, interfaceName] {
+    undo_.emplace_back([this, ns, interfaceName] {
         return !LinkUp(ns, interfaceName) ||
                Ip(ns, {QStringLiteral("link"), QStringLiteral("del"), QStringLiteral("dev"), interfaceName});
     });

@@ -95,7 +95,7 @@ QString Reach(const QString& address) {
 using HomeNetworkLayoutTest = HomeNetworkTest;
 
 TEST_F(HomeNetworkLayoutTest, ThisProgramRunsInsidePc) {
-    const QFileInfo pc(QStringLiteral("/run/netns/") + net.NamespaceName(Namespace::Pc));
+    const QFileInfo pc(QStringLiteral("/run/netns/") + net_.NamespaceName(Namespace::Pc));
     const QString own = QFileInfo(QStringLiteral("/proc/self/ns/net")).symLinkTarget();
     const CommandResult inode = RunCommand({QStringLiteral("stat"), QStringLiteral("-L"),
                                             QStringLiteral("-c"), QStringLiteral("%i"), pc.filePath()});
@@ -103,19 +103,19 @@ TEST_F(HomeNetworkLayoutTest, ThisProgramRunsInsidePc) {
     EXPECT_EQ(own.section(u'/', -1),
               QStringLiteral("net:[%1]").arg(QString::fromUtf8(inode.Output).trimmed()))
         << own.toStdString();
-    EXPECT_EQ(PcAddresses(net), QStringLiteral("192.168.0.100/24 brd 192.168.0.255 forever"));
-    EXPECT_EQ(DefaultRoutes(net), QStringLiteral("dev %1 via 192.168.0.1").arg(net.PcInterface()));
+    EXPECT_EQ(PcAddresses(net_), QStringLiteral("192.168.0.100/24 brd 192.168.0.255 forever"));
+    EXPECT_EQ(DefaultRoutes(net_), QStringLiteral("dev %1 via 192.168.0.1").arg(net_.PcInterface()));
 }
 
 TEST_F(HomeNetworkLayoutTest, NamesCarryTheSuffixAndFitInterfaceNames) {
-    const QString suffix = net.Suffix();
+    const QString suffix = net_.Suffix();
     ASSERT_FALSE(suffix.isEmpty());
-    for (const QString& name : {net.NamespaceName(Namespace::Pc), net.NamespaceName(Namespace::Router),
-                                net.NamespaceName(Namespace::Isp)}) {
+    for (const QString& name : {net_.NamespaceName(Namespace::Pc), net_.NamespaceName(Namespace::Router),
+                                net_.NamespaceName(Namespace::Isp)}) {
         EXPECT_TRUE(name.endsWith(u'-' + suffix)) << name.toStdString();
     }
     for (const QString& name :
-         {net.PcInterface(), net.RouterLanInterface(), net.RouterWanInterface(), net.IspInterface()}) {
+         {net_.PcInterface(), net_.RouterLanInterface(), net_.RouterWanInterface(), net_.IspInterface()}) {
         EXPECT_TRUE(name.endsWith(suffix)) << name.toStdString();
         EXPECT_LE(name.size(), 15) << name.toStdString();
     }
@@ -124,49 +124,49 @@ TEST_F(HomeNetworkLayoutTest, NamesCarryTheSuffixAndFitInterfaceNames) {
 // Each host answers from where it stands: the router on its own, the internet side only through the
 // router's forwarding and isp's route back.
 TEST_F(HomeNetworkLayoutTest, EveryHostIsReachedFromPc) {
-    for (const QString& address : {net.RouterAddress(), net.RouterWanAddress(), net.IspAddress(),
-                                   net.DnsAddress(), net.ProbeAddress()}) {
+    for (const QString& address : {net_.RouterAddress(), net_.RouterWanAddress(), net_.IspAddress(),
+                                   net_.DnsAddress(), net_.ProbeAddress()}) {
         EXPECT_EQ(Reach(address), QStringLiteral("reached")) << address.toStdString();
     }
 }
 
 TEST_F(HomeNetworkLayoutTest, SysctlsAreOwnedByEachNamespace) {
-    EXPECT_EQ(net.Sysctl(Namespace::Router, QStringLiteral("net.ipv4.ip_forward")), QStringLiteral("1"));
-    ASSERT_TRUE(net.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_echo_ignore_all"),
-                              QStringLiteral("1")));
-    EXPECT_EQ(net.Sysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_echo_ignore_all")),
+    EXPECT_EQ(net_.Sysctl(Namespace::Router, QStringLiteral("net.ipv4.ip_forward")), QStringLiteral("1"));
+    ASSERT_TRUE(net_.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_echo_ignore_all"),
+                               QStringLiteral("1")));
+    EXPECT_EQ(net_.Sysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_echo_ignore_all")),
               QStringLiteral("1"));
-    EXPECT_EQ(net.Sysctl(Namespace::Pc, QStringLiteral("net.ipv4.icmp_echo_ignore_all")),
+    EXPECT_EQ(net_.Sysctl(Namespace::Pc, QStringLiteral("net.ipv4.icmp_echo_ignore_all")),
               QStringLiteral("0"));
-    EXPECT_EQ(net.Sysctl(Namespace::Isp, QStringLiteral("net.ipv4.icmp_echo_ignore_all")),
+    EXPECT_EQ(net_.Sysctl(Namespace::Isp, QStringLiteral("net.ipv4.icmp_echo_ignore_all")),
               QStringLiteral("0"));
 }
 
 // One change made through the helper: what it looks like before, after the change and after
 // Restore(), which must give back exactly the "before".
 struct ChangeCase {
-    const char* name;
-    std::function<QString(HomeNetwork&)> observe;
-    std::function<bool(HomeNetwork&)> change;
-    std::function<QString(HomeNetwork&)> expectedAfterChange;
+    const char* Name;
+    std::function<QString(HomeNetwork&)> Observe;
+    std::function<bool(HomeNetwork&)> Change;
+    std::function<QString(HomeNetwork&)> ExpectedAfterChange;
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 class HomeNetworkChangeTest : public HomeNetworkTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(HomeNetworkChangeTest, ChangesAndRestores) {
     const ChangeCase& c = GetParam();
-    const QString before = c.observe(net);
-    ASSERT_TRUE(c.change(net));
-    EXPECT_EQ(c.observe(net), c.expectedAfterChange(net));
-    ASSERT_TRUE(net.Restore());
-    EXPECT_EQ(c.observe(net), before);
+    const QString before = c.Observe(net_);
+    ASSERT_TRUE(c.Change(net_));
+    EXPECT_EQ(c.Observe(net_), c.ExpectedAfterChange(net_));
+    ASSERT_TRUE(net_.Restore());
+    EXPECT_EQ(c.Observe(net_), before);
 }
 
-const QString kExtra = QStringLiteral("hnxextra0");
+const QString Extra = QStringLiteral("hnxextra0");
 
 INSTANTIATE_TEST_SUITE_P(
     Helper, HomeNetworkChangeTest,
@@ -223,17 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
                    [](HomeNetwork&) {
                        return QStringLiteral("|not reached");
                    }},
-        ChangeCase{
-            "PcDefaultRouteThroughAnotherInterface",
-            [](HomeNetwork& n) { return DefaultRoutes(n) + u'|' + LinkText(n, Namespace::Pc, kExtra); },
-            [](HomeNetwork& n) {
-                return n.AddExtraInterface(Namespace::Pc, kExtra, {QStringLiteral("172.16.9.2/24")}) &&
-                       n.SetDefaultRoute(Namespace::Pc, kExtra, QStringLiteral("172.16.9.1"));
-            },
-            [](HomeNetwork&) {
-                return QStringLiteral("dev %1 via 172.16.9.1|up").arg(kExtra);
-            }}),
-    [](const ::testing::TestParamInfo<ChangeCase>& row) { return std::string(row.param.name); });
+        ChangeCase{"PcDefaultRouteThroughAnotherInterface",
+                   [](HomeNetwork& n) { return DefaultRoutes(n) + u'|' + LinkText(n, Namespace::Pc, Extra); },
+                   [](HomeNetwork& n) {
+                       return n.AddExtraInterface(Namespace::Pc, Extra, {QStringLiteral("172.16.9.2/24")}) &&
+                              n.SetDefaultRoute(Namespace::Pc, Extra, QStringLiteral("172.16.9.1"));
+                   },
+                   [](HomeNetwork&) {
+                       return QStringLiteral("dev %1 via 172.16.9.1|up").arg(Extra);
+                   }}),
+    [](const ::testing::TestParamInfo<ChangeCase>& row) { return std::string(row.param.Name); });
 
 } // namespace
 } // namespace homenet

@@ -15,7 +15,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    HomeNetwork net;
+    HomeNetwork net_;
 };
 
 } // namespace homenet

@@ -34,14 +34,14 @@ using testsupport::Shows;
 constexpr const char* SpecialName = R"(Home \ ; , : " Net)";
 
 struct JoinCodeCase {
-    const char* name;
-    int security; // 0 none, 1 WEP, 2 WPA-PSK
-    const char* key;
-    const char* expected;
+    const char* Name;
+    int Security; // 0 none, 1 WEP, 2 WPA-PSK
+    const char* Key;
+    const char* Expected;
 };
 
 void PrintTo(const JoinCodeCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 // The closing page through the real window, read as phones read it.
@@ -82,24 +82,24 @@ TEST_P(JoinCodeJourney, ClosingPageShowsTheNetworkSentAsQrCodeUntilBack) {
     const JoinCodeCase& c = GetParam();
     ASSERT_TRUE(folder_.isValid());
     homenet::SettingsChoice choice = DynamicIpWithoutSecurity();
-    choice.security = c.security;
-    choice.key = c.key;
-    choice.wirelessName = SpecialName;
+    choice.Security = c.Security;
+    choice.Key = c.Key;
+    choice.WirelessName = SpecialName;
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(choice));
     ClickSend();
 
     TMainForm& form = Form();
     ASSERT_EQ(FrontPage(form), form.NetworkStatusPL);
     ASSERT_EQ(Session().NetworkStatusStep, 2) << "error code " << Session().ErrorCode;
-    EXPECT_EQ(DecodeWindow(), QByteArray(c.expected));
+    EXPECT_EQ(DecodeWindow(), QByteArray(c.Expected));
     EXPECT_TRUE(form.NetworkStatusJoinCodeIB->isVisible());
     EXPECT_TRUE(Shows(form.NetworkStatusJoinCaptionIB, QStringLiteral("NSP2QRMSG")));
     // A screen reader names the network, never the key.
     const QString spoken = form.NetworkStatusJoinCodeIB->accessibleName();
     EXPECT_EQ(spoken,
               QStringLiteral("QR code to join the wireless network ") + QString::fromUtf8(SpecialName));
-    if (c.security != 0) {
-        EXPECT_FALSE(spoken.contains(QString::fromUtf8(c.key))) << "the key is read aloud";
+    if (c.Security != 0) {
+        EXPECT_FALSE(spoken.contains(QString::fromUtf8(c.Key))) << "the key is read aloud";
     }
 
     Click(form.NetworkStatusBackBtnIB);
@@ -116,22 +116,22 @@ INSTANTIATE_TEST_SUITE_P(
                     JoinCodeCase{"Wep", 1, R"(\;,:")",
                                  R"(WIFI:T:WEP;S:Home \\ \; \, \: \" Net;P:\\\;\,\:\";;)"},
                     JoinCodeCase{"NoSecurity", 0, "", R"(WIFI:T:nopass;S:Home \\ \; \, \: \" Net;;)"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 // Where the router stands, as the passed status check finds it on the router's network page: the
 // router simulator names its own WAN address and gateway, and the internet side holds that gateway so
 // that it answers the check's ping.
 struct PlaceCase {
-    const char* name;
-    const char* language;
-    bool pppoe;
-    const char* wanAddress; // "none": the network page names no address of its own
-    const char* wanGateway;
-    const char* note; // the note's picture; nullptr: no note
+    const char* Name;
+    const char* Language;
+    bool Pppoe;
+    const char* WanAddress; // "none": the network page names no address of its own
+    const char* WanGateway;
+    const char* Note; // the note's picture; nullptr: no note
 };
 
 void PrintTo(const PlaceCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 LanguageRow LanguageNamed(std::string_view name) {
@@ -184,15 +184,15 @@ TEST_P(RouterPlace, TheClosingPageTellsWhereTheRouterStandsBesideTheCode) {
     ASSERT_TRUE(folder_.isValid());
     windows_ = WizardWindows();
     Session() = SessionState();
-    Session().LanguageId = LanguageNamed(c.language).LanguageId;
+    Session().LanguageId = LanguageNamed(c.Language).LanguageId;
     windows_ = CreateWizardWindows({testsupport::BinFolder()});
     ASSERT_TRUE(windows_.MainForm->ShowWizard());
-    ASSERT_TRUE(net.AddAddress(homenet::Namespace::Isp, net.IspInterface(),
-                               QLatin1StringView(c.wanGateway) + QStringLiteral("/32")));
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-address ") + QLatin1StringView(c.wanAddress),
-                                       QStringLiteral("wan-gateway ") + QLatin1StringView(c.wanGateway)}));
-    homenet::SettingsChoice choice = c.pppoe ? Pppoe() : DynamicIpWithoutSecurity();
-    choice.wirelessName = "Home";
+    ASSERT_TRUE(net_.AddAddress(homenet::Namespace::Isp, net_.IspInterface(),
+                                QLatin1StringView(c.WanGateway) + QStringLiteral("/32")));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("wan-address ") + QLatin1StringView(c.WanAddress),
+                                        QStringLiteral("wan-gateway ") + QLatin1StringView(c.WanGateway)}));
+    homenet::SettingsChoice choice = c.Pppoe ? Pppoe() : DynamicIpWithoutSecurity();
+    choice.WirelessName = "Home";
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(choice));
     ClickSend();
     TMainForm& form = Form();
@@ -200,22 +200,22 @@ TEST_P(RouterPlace, TheClosingPageTellsWhereTheRouterStandsBesideTheCode) {
     ASSERT_TRUE(Shows(form.NetworkStatusStep2MsgIB, QStringLiteral("NSP2MSG")));
     const QPoint finishPlace(170, 333); // the design's
 
-    if (c.note == nullptr) {
+    if (c.Note == nullptr) {
         EXPECT_TRUE(form.NetworkStatusWanNoteIB->isHidden());
         EXPECT_EQ(form.NetworkStatusStep2ImgIB->pos(), finishPlace);
     } else {
         EXPECT_TRUE(form.NetworkStatusWanNoteIB->isVisible());
-        EXPECT_TRUE(Shows(form.NetworkStatusWanNoteIB, QLatin1StringView(c.note)));
+        EXPECT_TRUE(Shows(form.NetworkStatusWanNoteIB, QLatin1StringView(c.Note)));
         const QString spoken = form.NetworkStatusWanNoteIB->accessibleName();
         EXPECT_FALSE(spoken.isEmpty());
-        EXPECT_EQ(HoldsCjk(spoken), std::string_view(c.language) == "Simplified Chinese")
+        EXPECT_EQ(HoldsCjk(spoken), std::string_view(c.Language) == "Simplified Chinese")
             << spoken.toStdString();
         EXPECT_TRUE(form.NetworkStatusStep2ImgIB->isVisible());
         EXPECT_NE(form.NetworkStatusStep2ImgIB->pos(), finishPlace);
     }
     const QString logged = PlaceLine();
-    const char* told = c.note == nullptr ? ": nothing to tell"
-                       : std::string_view(c.note) == "NSP2NOTEDOUBLENAT"
+    const char* told = c.Note == nullptr ? ": nothing to tell"
+                       : std::string_view(c.Note) == "NSP2NOTEDOUBLENAT"
                            ? " is private: another router stands"
                            : " is shared by the provider";
     EXPECT_TRUE(logged.contains(QLatin1StringView(told))) << logged.toStdString();
@@ -245,6 +245,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Where the page names no address of its own, the gateway of Dynamic IP tells.
         PlaceCase{"NoOwnAddressPrivateGateway", "English", false, "none", "192.168.1.1",
                   "NSP2NOTEDOUBLENAT"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 } // namespace

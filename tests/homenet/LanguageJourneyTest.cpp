@@ -4,7 +4,7 @@
 #include "WizardJourney.h"
 #include "app/LanguageTable.h"
 #include "app/SessionState.h"
-#include "gui/LanguageCases.h"
+#include "support/LanguageCases.h"
 #include "support/LanguageFiles.h"
 #include "ui/MessageBox.h"
 #include "ui/PictureControl.h"

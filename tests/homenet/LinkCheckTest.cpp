@@ -12,7 +12,7 @@
 namespace homenet {
 namespace {
 
-const QString kExtra = QStringLiteral("hnxlink0");
+const QString Extra = QStringLiteral("hnxlink0");
 
 // pc's interfaces in index order, loopback left out, as ip reports them.
 std::vector<std::string> InterfacesByIndex(const HomeNetwork& n) {
@@ -60,13 +60,13 @@ protected:
 };
 
 struct LinkCase {
-    const char* name;
-    std::function<bool(HomeNetwork&)> setUp;
-    bool linkUp;
+    const char* Name;
+    std::function<bool(HomeNetwork&)> SetUp;
+    bool LinkUp;
 };
 
 void PrintTo(const LinkCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 class LinkStateTest : public LinkCheckTest, public ::testing::WithParamInterface<LinkCase> {};
@@ -75,15 +75,15 @@ class LinkStateTest : public LinkCheckTest, public ::testing::WithParamInterface
 // own interface, and it alone decides, whatever the later ones say.
 TEST_P(LinkStateTest, FirstAdapterDecides) {
     const LinkCase& c = GetParam();
-    ASSERT_TRUE(c.setUp(net));
+    ASSERT_TRUE(c.SetUp(net_));
 
     ASSERT_TRUE(ListPacketAdapters());
-    EXPECT_EQ(ListedAdapters(), InterfacesByIndex(net));
-    EXPECT_EQ(PacketAdapterName(0), net.PcInterface().toStdString());
+    EXPECT_EQ(ListedAdapters(), InterfacesByIndex(net_));
+    EXPECT_EQ(PacketAdapterName(0), net_.PcInterface().toStdString());
     ASSERT_TRUE(OpenPacketAdapter(0));
-    bool linkUp = !c.linkUp;
+    bool linkUp = !c.LinkUp;
     EXPECT_TRUE(QueryLinkUp(0, linkUp));
-    EXPECT_EQ(linkUp, c.linkUp);
+    EXPECT_EQ(linkUp, c.LinkUp);
     ClosePacketAdapter(0);
     EXPECT_FALSE(QueryLinkUp(0, linkUp));
     EXPECT_FALSE(linkUp);
@@ -100,17 +100,17 @@ INSTANTIATE_TEST_SUITE_P(
                  [](HomeNetwork& n) { return n.SetLinkUp(Namespace::Pc, n.PcInterface(), false); }, false},
         LinkCase{"LaterAdapterWithLinkDoesNotCount",
                  [](HomeNetwork& n) {
-                     return n.AddExtraInterface(Namespace::Pc, kExtra) &&
+                     return n.AddExtraInterface(Namespace::Pc, Extra) &&
                             n.SetLinkUp(Namespace::Router, n.RouterLanInterface(), false);
                  },
                  false},
         LinkCase{"LaterAdapterWithoutLinkDoesNotCount",
                  [](HomeNetwork& n) {
-                     return n.AddExtraInterface(Namespace::Pc, kExtra) &&
-                            n.SetLinkUp(Namespace::Pc, kExtra + u'p', false);
+                     return n.AddExtraInterface(Namespace::Pc, Extra) &&
+                            n.SetLinkUp(Namespace::Pc, Extra + u'p', false);
                  },
                  true}),
-    [](const ::testing::TestParamInfo<LinkCase>& row) { return std::string(row.param.name); });
+    [](const ::testing::TestParamInfo<LinkCase>& row) { return std::string(row.param.Name); });
 
 // The link comes back when the peer does: the state is read anew at every query.
 TEST_F(LinkCheckTest, FollowsThePeerWhileOpen) {
@@ -119,20 +119,20 @@ TEST_F(LinkCheckTest, FollowsThePeerWhileOpen) {
     bool linkUp = false;
     ASSERT_TRUE(QueryLinkUp(0, linkUp));
     EXPECT_TRUE(linkUp);
-    ASSERT_TRUE(net.SetLinkUp(Namespace::Router, net.RouterLanInterface(), false));
+    ASSERT_TRUE(net_.SetLinkUp(Namespace::Router, net_.RouterLanInterface(), false));
     ASSERT_TRUE(QueryLinkUp(0, linkUp));
     EXPECT_FALSE(linkUp);
-    ASSERT_TRUE(net.Restore());
+    ASSERT_TRUE(net_.Restore());
     ASSERT_TRUE(QueryLinkUp(0, linkUp));
     EXPECT_TRUE(linkUp);
 }
 
 TEST_F(LinkCheckTest, AnInterfaceThatVanishedCannotBeOpened) {
-    ASSERT_TRUE(net.AddExtraInterface(Namespace::Pc, kExtra));
+    ASSERT_TRUE(net_.AddExtraInterface(Namespace::Pc, Extra));
     ASSERT_TRUE(ListPacketAdapters());
-    const int index = ListedIndex(kExtra);
+    const int index = ListedIndex(Extra);
     ASSERT_GT(index, 0);
-    ASSERT_TRUE(net.DeleteInterface(Namespace::Pc, kExtra));
+    ASSERT_TRUE(net_.DeleteInterface(Namespace::Pc, Extra));
     EXPECT_FALSE(OpenPacketAdapter(index));
     bool linkUp = true;
     EXPECT_FALSE(QueryLinkUp(index, linkUp));
@@ -142,13 +142,13 @@ TEST_F(LinkCheckTest, AnInterfaceThatVanishedCannotBeOpened) {
 // An open adapter stays bound to its device: once it is gone, another interface taking its name
 // does not answer for it.
 TEST_F(LinkCheckTest, AnOpenAdapterWhoseInterfaceVanishedFails) {
-    ASSERT_TRUE(net.AddExtraInterface(Namespace::Pc, kExtra));
+    ASSERT_TRUE(net_.AddExtraInterface(Namespace::Pc, Extra));
     ASSERT_TRUE(ListPacketAdapters());
-    const int index = ListedIndex(kExtra);
+    const int index = ListedIndex(Extra);
     ASSERT_GT(index, 0);
     ASSERT_TRUE(OpenPacketAdapter(index));
-    ASSERT_TRUE(net.DeleteInterface(Namespace::Pc, kExtra));
-    ASSERT_TRUE(net.AddExtraInterface(Namespace::Pc, kExtra));
+    ASSERT_TRUE(net_.DeleteInterface(Namespace::Pc, Extra));
+    ASSERT_TRUE(net_.AddExtraInterface(Namespace::Pc, Extra));
     bool linkUp = true;
     EXPECT_FALSE(QueryLinkUp(index, linkUp));
     EXPECT_FALSE(linkUp);

@@ -30,14 +30,14 @@ using testsupport::Shows;
 enum class Next { Nothing, Detection, StatusCheck, ConnectionType };
 
 struct MessageRow {
-    ErrorId code;
-    const char* picture;
-    bool passwordControls;
-    Next next;
+    ErrorId Code;
+    const char* Picture;
+    bool PasswordControls;
+    Next FollowUp;
 };
 
 void PrintTo(const MessageRow& value, std::ostream* os) {
-    *os << "code " << value.code;
+    *os << "code " << value.Code;
 }
 
 constexpr int Untouched = 7;
@@ -98,23 +98,23 @@ TEST_P(MessageRows, ShowItsPictureAndOkRunsItsFollowUp) {
     const MessageRow& row = GetParam();
     TMainForm& form = Form();
     // A detection that OK runs again finds no router: it ends on step 4 with its own message.
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("fault udp-silent")}));
-    ShowMessage(row.code);
-    EXPECT_TRUE(Shows(Dialog().MsgIB, QLatin1StringView(row.picture)));
-    EXPECT_EQ(Dialog().InputEB->isVisible(), row.passwordControls);
-    EXPECT_EQ(Dialog().RBMsgLbl->isVisible(), row.passwordControls);
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("fault udp-silent")}));
+    ShowMessage(row.Code);
+    EXPECT_TRUE(Shows(Dialog().MsgIB, QLatin1StringView(row.Picture)));
+    EXPECT_EQ(Dialog().InputEB->isVisible(), row.PasswordControls);
+    EXPECT_EQ(Dialog().RBMsgLbl->isVisible(), row.PasswordControls);
 
     // The close cross only closes.
     Click(Dialog().CaptionXIB);
     ExpectClosed();
     ExpectSteps(Untouched, Untouched, Untouched, form.InstallDevicePL);
-    EXPECT_EQ(Session().ErrorCode, row.code);
+    EXPECT_EQ(Session().ErrorCode, row.Code);
     EXPECT_EQ(Session().AdminPassword, "before");
     EXPECT_TRUE(RouterDatagrams().empty());
 
-    ShowMessage(row.code);
+    ShowMessage(row.Code);
     Click(Dialog().OKBBtn);
-    switch (row.next) {
+    switch (row.FollowUp) {
     case Next::Nothing:
         ExpectClosed();
         ExpectSteps(Untouched, Untouched, Untouched, form.InstallDevicePL);
@@ -142,11 +142,11 @@ TEST_P(MessageRows, ShowItsPictureAndOkRunsItsFollowUp) {
         EXPECT_TRUE(Shows(form.InternetSettingStepMsgIB, QStringLiteral("ISSTEP1MSG")));
         break;
     }
-    if (row.next != Next::Detection) {
+    if (row.FollowUp != Next::Detection) {
         EXPECT_TRUE(RouterDatagrams().empty());
     }
     // The password is taken from the box of its message only (left empty here).
-    EXPECT_EQ(Session().AdminPassword, row.passwordControls ? "" : "before");
+    EXPECT_EQ(Session().AdminPassword, row.PasswordControls ? "" : "before");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MessageRow{ErrorId::WanSettings, "ERRNSSETTING", false, Next::ConnectionType},
                     MessageRow{ErrorId::DnsServer, "ERRNSDNS", false, Next::ConnectionType},
                     MessageRow{ErrorId::Support, "ERRNSSUPPORT", false, Next::Nothing}),
-    [](const auto& row) { return std::to_string(CodeNumber(row.param.code)); });
+    [](const auto& row) { return std::to_string(CodeNumber(row.param.Code)); });
 
 // The password message as the detection shows it when the router refuses the password: what is typed
 // into its box is what the router is asked with next.
@@ -178,7 +178,7 @@ protected:
     // Back from Internet Setting step 1 runs the detection again, which the router answers with the
     // password message when it expects another password.
     void DetectionAgainWithRouterPassword(const QString& password) {
-        ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("password ") + password}));
+        ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("password ") + password}));
         ASSERT_EQ(FrontPage(Form()), Form().InternetSettingPL);
         Click(Form().InternetSettingBackBtnIB);
         ASSERT_TRUE(MessageShown("ERRIDPWD"));
@@ -203,7 +203,7 @@ protected:
 };
 
 TEST_F(PasswordMessage, PasswordTypedWithBlanksIsSentTrimmedAndTheDetectionRunsAgain) {
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("password se cret")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("password se cret")}));
     RunDetection();
     ASSERT_TRUE(MessageShown("ERRIDPWD"));
     QLineEdit& box = *Dialog().InputEB;

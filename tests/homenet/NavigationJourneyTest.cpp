@@ -56,18 +56,18 @@ TEST_F(Navigation, StepFourLeavesTheCablingPicturesAndTheDetectionHandsOverToInt
 
     // What the window shows once step 4 has begun, while the detection runs.
     struct {
-        bool seen = false;
-        bool cablingShown = true;
-        QWidget* front = nullptr;
+        bool Seen = false;
+        bool CablingShown = true;
+        QWidget* Front = nullptr;
     } onStepFour;
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, &watch, [&form, &onStepFour] {
-        if (!onStepFour.seen && Session().InstallDeviceStep == 4) {
-            onStepFour.seen = true;
-            onStepFour.cablingShown =
+        if (!onStepFour.Seen && Session().InstallDeviceStep == 4) {
+            onStepFour.Seen = true;
+            onStepFour.CablingShown =
                 form.InstallDeviceStep3IB->isVisible() || form.InstallDeviceP3DescIB->isVisible();
-            onStepFour.front = FrontPage(form);
+            onStepFour.Front = FrontPage(form);
         }
     });
     watch.start();
@@ -78,9 +78,9 @@ TEST_F(Navigation, StepFourLeavesTheCablingPicturesAndTheDetectionHandsOverToInt
     Click(form.InstallDeviceNextBtnIB);
     watch.stop();
 
-    ASSERT_TRUE(onStepFour.seen);
-    EXPECT_FALSE(onStepFour.cablingShown);
-    EXPECT_EQ(onStepFour.front, form.InstallDevicePL);
+    ASSERT_TRUE(onStepFour.Seen);
+    EXPECT_FALSE(onStepFour.CablingShown);
+    EXPECT_EQ(onStepFour.Front, form.InstallDevicePL);
     EXPECT_TRUE(NoMessageShown()) << "error code " << Session().ErrorCode;
     EXPECT_EQ(Session().InstallDeviceStep, 5);
     EXPECT_EQ(Session().InternetSettingStep, 1);
@@ -93,14 +93,14 @@ TEST_F(Navigation, StepFourLeavesTheCablingPicturesAndTheDetectionHandsOverToInt
 }
 
 struct WanTypeWalk {
-    const char* name;
-    int wanType;
-    std::vector<int> forward;  // steps after each Next from step 1
-    std::vector<int> backward; // steps after each Back from the last step
+    const char* Name;
+    int WanType;
+    std::vector<int> Forward;  // steps after each Next from step 1
+    std::vector<int> Backward; // steps after each Back from the last step
 };
 
 void PrintTo(const WanTypeWalk& value, std::ostream* os) {
-    *os << value.name;
+    *os << value.Name;
 }
 
 class InternetSettingSteps : public Navigation, public testing::WithParamInterface<WanTypeWalk> {
@@ -137,30 +137,30 @@ protected:
 TEST_P(InternetSettingSteps, StepThreeIsOnlyForTheOtherConnectionTypes) {
     const WanTypeWalk& walk = GetParam();
     // The router refuses the first command of step 6: the sending ends there, on its page.
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("fault unauthorized@/cgi-bin/prim")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("fault unauthorized@/cgi-bin/prim")}));
     EnterInternetSetting();
-    ChooseOnStepOne(walk.wanType);
+    ChooseOnStepOne(walk.WanType);
     std::vector<int> seen;
-    for (std::size_t i = 0; i < walk.forward.size(); ++i) {
+    for (std::size_t i = 0; i < walk.Forward.size(); ++i) {
         Click(Form().InternetSettingNextBtnIB);
         seen.push_back(Session().InternetSettingStep);
         if (Session().InternetSettingStep == 2) {
-            ChooseOnStepTwo(walk.wanType);
+            ChooseOnStepTwo(walk.WanType);
         }
     }
-    EXPECT_EQ(seen, walk.forward);
-    EXPECT_EQ(Session().WanType, walk.wanType);
+    EXPECT_EQ(seen, walk.Forward);
+    EXPECT_EQ(Session().WanType, walk.WanType);
     ASSERT_TRUE(MessageShown("ERRIDLAN"));
     EXPECT_EQ(RequestedPaths().count(QStringLiteral("/cgi-bin/prim")), 1);
     Click(windows_.ErrMsgForm->OKBBtn);
     ASSERT_TRUE(NoMessageShown());
 
     seen.clear();
-    for (std::size_t i = 0; i < walk.backward.size(); ++i) {
+    for (std::size_t i = 0; i < walk.Backward.size(); ++i) {
         Click(Form().InternetSettingBackBtnIB);
         seen.push_back(Session().InternetSettingStep);
     }
-    EXPECT_EQ(seen, walk.backward);
+    EXPECT_EQ(seen, walk.Backward);
     EXPECT_EQ(FrontPage(Form()), Form().InternetSettingPL);
 }
 
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WanTypeWalk{"L2tp", WanTypeL2tp, {2, 3, 4, 5, 6}, {5, 4, 3, 2, 1}},
                     WanTypeWalk{"BigPond", WanTypeBigPond, {2, 3, 4, 5, 6}, {5, 4, 3, 2, 1}},
                     WanTypeWalk{"Telia", WanTypeTelia, {2, 3, 4, 5, 6}, {5, 4, 3, 2, 1}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(Navigation, BackFromInternetSettingStepOneRepeatsTheDetectionStep) {
     EnterInternetSetting();
@@ -182,7 +182,7 @@ TEST_F(Navigation, BackFromInternetSettingStepOneRepeatsTheDetectionStep) {
     ASSERT_TRUE(Shows(form.InternetSettingBackBtnIB, QStringLiteral("BTNBACKOVER")));
 
     // The router stays silent this time, so that the detection of step 4 stops where it is seen.
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("fault udp-silent")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("fault udp-silent")}));
     Click(form.InternetSettingBackBtnIB);
     EXPECT_EQ(FrontPage(form), form.InstallDevicePL);
     EXPECT_EQ(Session().InstallDeviceStep, 4);
@@ -197,7 +197,7 @@ TEST_F(Navigation, BackFromInternetSettingStepOneRepeatsTheDetectionStep) {
 
     // With the router answering again, OK on the message runs the detection once more, and it goes on
     // to Internet Setting step 1.
-    ASSERT_TRUE(net.SetRouterScenario({}));
+    ASSERT_TRUE(net_.SetRouterScenario({}));
     Click(windows_.ErrMsgForm->OKBBtn);
     EXPECT_TRUE(NoMessageShown()) << "error code " << Session().ErrorCode;
     EXPECT_EQ(FrontPage(form), form.InternetSettingPL);
@@ -249,7 +249,7 @@ protected:
     // WAN cross and its message.
     void CheckMeetsTheWanSideDown() {
         WhenStatusCheckBegins(
-            [this] { ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-mode down")})); });
+            [this] { ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("wan-mode down")})); });
         ASSERT_NO_FATAL_FAILURE(SendAndCheck());
         ASSERT_EQ(Session().NetworkStatusStep, 1);
         ASSERT_TRUE(MessageShown("ERRIDWAN")) << "error code " << Session().ErrorCode;
@@ -276,7 +276,7 @@ TEST_F(NetworkStatusNavigation, StepTwoIsTheClosingPageWithoutNextAndWithoutTheC
     EXPECT_FALSE(form.NetworkStatusNextBtnIB->isEnabledTo(&form));
 
     // With the WAN side back, OK on the message checks again, and the closing page follows.
-    ASSERT_TRUE(net.SetRouterScenario({}));
+    ASSERT_TRUE(net_.SetRouterScenario({}));
     Click(windows_.ErrMsgForm->OKBBtn);
     EXPECT_TRUE(NoMessageShown()) << "error code " << Session().ErrorCode;
     EXPECT_EQ(FrontPage(form), form.NetworkStatusPL);
@@ -303,7 +303,7 @@ TEST_P(BackFromNetworkStatus, ReturnsToInternetSettingStepOneWithoutTheDeviceDet
     TMainForm& form = Form();
     if (leaveFrom == 1) {
         ASSERT_NO_FATAL_FAILURE(StayOnStepOne());
-        ASSERT_TRUE(net.SetRouterScenario({}));
+        ASSERT_TRUE(net_.SetRouterScenario({}));
     } else {
         ASSERT_NO_FATAL_FAILURE(ReachTheClosingPage());
     }

@@ -46,15 +46,15 @@ protected:
 };
 
 struct VpnSuggestion {
-    const char* name;
-    std::function<void(NetworkManagerMock&)> profiles;
-    int wanType;
-    QRadioButton* TMainForm::*checked;
-    QRadioButton* TMainForm::*otherChecked; // on the list of other types; null for PPPoE
+    const char* Name;
+    std::function<void(NetworkManagerMock&)> Profiles;
+    int WanType;
+    QRadioButton* TMainForm::*Checked;
+    QRadioButton* TMainForm::*OtherChecked; // on the list of other types; null for PPPoE
 };
 
 void PrintTo(const VpnSuggestion& value, std::ostream* os) {
-    *os << value.name;
+    *os << value.Name;
 }
 
 class UnrecognisedConnection : public Phonebook, public testing::WithParamInterface<VpnSuggestion> {};
@@ -62,17 +62,17 @@ class UnrecognisedConnection : public Phonebook, public testing::WithParamInterf
 TEST_P(UnrecognisedConnection, VpnProfilesSuggestTheType) {
     const VpnSuggestion& suggestion = GetParam();
     TMainForm& form = Form();
-    suggestion.profiles(Profiles());
+    suggestion.Profiles(Profiles());
     const QString settings = QStringLiteral("/org/freedesktop/NetworkManager/Settings");
     const int listingsBefore = Profiles().CallCount(settings, QStringLiteral("ListConnections"));
     const auto readsOf = [this, &settings](const char* profile) {
         return Profiles().CallCount(settings + QLatin1StringView(profile), QStringLiteral("GetSettings"));
     };
     const std::array<int, 2> readsBefore{readsOf("/0"), readsOf("/1")};
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-mode unknown")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("wan-mode unknown")}));
     EnterInternetSetting();
-    EXPECT_EQ(Session().WanType, suggestion.wanType);
-    EXPECT_TRUE((form.*suggestion.checked)->isChecked());
+    EXPECT_EQ(Session().WanType, suggestion.WanType);
+    EXPECT_TRUE((form.*suggestion.Checked)->isChecked());
     // The step read the profiles once: one listing and each profile's settings once, whatever it
     // looked up in them.
     EXPECT_EQ(Profiles().CallCount(settings, QStringLiteral("ListConnections")), listingsBefore + 1);
@@ -81,10 +81,10 @@ TEST_P(UnrecognisedConnection, VpnProfilesSuggestTheType) {
 
     Click(form.InternetSettingNextBtnIB);
     ASSERT_EQ(Session().InternetSettingStep, 2);
-    if (suggestion.otherChecked != nullptr) {
+    if (suggestion.OtherChecked != nullptr) {
         EXPECT_TRUE(form.ISWANOtherPL->isVisible());
-        EXPECT_TRUE((form.*suggestion.otherChecked)->isChecked());
-        EXPECT_EQ(Session().WanType, suggestion.wanType);
+        EXPECT_TRUE((form.*suggestion.OtherChecked)->isChecked());
+        EXPECT_EQ(Session().WanType, suggestion.WanType);
     } else {
         EXPECT_TRUE(form.ISWANPPPoEPL->isVisible());
     }
@@ -124,13 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
                       WanTypePppoe, &TMainForm::ISWANAllPLPPPoERB, nullptr},
         VpnSuggestion{"NoProfiles", [](NetworkManagerMock&) {}, WanTypePppoe, &TMainForm::ISWANAllPLPPPoERB,
                       nullptr}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 // A router that tells the type itself is believed, whatever the profiles say.
 TEST_F(Phonebook, RoutersOwnAnswerOutweighsTheProfiles) {
     Profiles().AddConnection(NetworkManagerMock::L2tpProfile(
         QStringLiteral("Office"), QStringLiteral("vpn.example"), QStringLiteral("carol")));
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-mode dynamic")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("wan-mode dynamic")}));
     EnterInternetSetting();
     EXPECT_EQ(Session().WanType, WanTypeDynamicIp);
     EXPECT_TRUE(Form().ISWANAllPLDynamicRB->isChecked());
@@ -174,17 +174,17 @@ TEST_F(Phonebook, WithoutAPppoeProfileTheFormKeepsWhatWasTyped) {
 }
 
 struct VpnForm {
-    const char* name;
-    TClickLabel* TMainForm::*choice;
-    QLineEdit* TMainForm::*account;
-    QLineEdit* TMainForm::*password;
-    QString expectedAccount;
-    QLineEdit* TMainForm::*server; // null: the form takes no server from the profile
-    QString expectedServer;
+    const char* Name;
+    TClickLabel* TMainForm::*Choice;
+    QLineEdit* TMainForm::*Account;
+    QLineEdit* TMainForm::*Password;
+    QString ExpectedAccount;
+    QLineEdit* TMainForm::*Server; // null: the form takes no server from the profile
+    QString ExpectedServer;
 };
 
 void PrintTo(const VpnForm& value, std::ostream* os) {
-    *os << value.name;
+    *os << value.Name;
 }
 
 class VpnPrefill : public Phonebook, public testing::WithParamInterface<VpnForm> {};
@@ -198,24 +198,24 @@ TEST_P(VpnPrefill, AccountIsFilledOnTheWayForwardOnly) {
         QStringLiteral("Office"), QStringLiteral("vpn.example"), QStringLiteral("carol")));
     EnterInternetSetting();
     ChooseOnStepOne(form.ISSelectOtherLbl);
-    Click(form.*vpn.choice);
+    Click(form.*vpn.Choice);
     Click(form.InternetSettingNextBtnIB);
     ASSERT_EQ(Session().InternetSettingStep, 3);
-    EXPECT_EQ((form.*vpn.account)->text(), vpn.expectedAccount);
-    EXPECT_TRUE((form.*vpn.password)->text().isEmpty());
-    if (vpn.server != nullptr) {
-        EXPECT_EQ((form.*vpn.server)->text(), vpn.expectedServer);
+    EXPECT_EQ((form.*vpn.Account)->text(), vpn.ExpectedAccount);
+    EXPECT_TRUE((form.*vpn.Password)->text().isEmpty());
+    if (vpn.Server != nullptr) {
+        EXPECT_EQ((form.*vpn.Server)->text(), vpn.ExpectedServer);
     }
 
     // Back from step 4 shows the form as the user left it.
-    TypeInto(form.*vpn.account, QStringLiteral("changed"));
-    TypeInto(form.*vpn.password, QStringLiteral("typed"));
+    TypeInto(form.*vpn.Account, QStringLiteral("changed"));
+    TypeInto(form.*vpn.Password, QStringLiteral("typed"));
     Click(form.InternetSettingNextBtnIB);
     ASSERT_EQ(Session().InternetSettingStep, 4);
     Click(form.InternetSettingBackBtnIB);
     ASSERT_EQ(Session().InternetSettingStep, 3);
-    EXPECT_EQ((form.*vpn.account)->text(), QStringLiteral("changed"));
-    EXPECT_EQ((form.*vpn.password)->text(), QStringLiteral("typed"));
+    EXPECT_EQ((form.*vpn.Account)->text(), QStringLiteral("changed"));
+    EXPECT_EQ((form.*vpn.Password)->text(), QStringLiteral("typed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,6 +225,6 @@ INSTANTIATE_TEST_SUITE_P(
                     VpnForm{"L2tp", &TMainForm::ISSelectL2TPLbl, &TMainForm::ISWANL2TPAccountEB,
                             &TMainForm::ISWANL2TPPasswordEB, QStringLiteral("carol"),
                             &TMainForm::ISWANL2TPServerIPEB, QStringLiteral("vpn.example")}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 } // namespace

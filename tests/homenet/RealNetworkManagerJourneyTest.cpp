@@ -132,7 +132,7 @@ protected:
     // What NetworkManager's own DHCP client holds for pc's adapter: the lease's options by name.
     QVariantMap DhcpOptions() {
         const auto device = Call(QStringLiteral("/org/freedesktop/NetworkManager"), Service,
-                                 QStringLiteral("GetDeviceByIpIface"), {net.PcInterface()});
+                                 QStringLiteral("GetDeviceByIpIface"), {net_.PcInterface()});
         if (!device || device->isEmpty()) {
             return {};
         }
@@ -204,7 +204,7 @@ TEST_F(RealNetworkManager, OkOnTheDhcpMessageSwitchesTheProfileAndTheDaemonLease
     EXPECT_EQ(FrontPage(Form()), Form().InternetSettingPL) << "error code " << Session().ErrorCode;
     EXPECT_TRUE(NoMessageShown());
     const QVariantMap lease = DhcpOptions();
-    EXPECT_EQ(lease.value(QStringLiteral("dhcp_server_identifier")).toString(), net.RouterAddress());
+    EXPECT_EQ(lease.value(QStringLiteral("dhcp_server_identifier")).toString(), net_.RouterAddress());
     EXPECT_EQ(lease.value(QStringLiteral("ip_address")).toString().toStdString(),
               DottedQuadText(Session().PcAddress));
     EXPECT_EQ(PcAddresses(),
@@ -273,26 +273,26 @@ TEST_F(RealNetworkManager, FormsAreFilledFromTheProfilesWithoutASecretBeingRead)
 }
 
 struct Refusal {
-    const char* name;
+    const char* Name;
     // polkit's answers for the change of a system profile and for the activation.
-    const char* modify;
-    const char* control;
+    const char* Modify;
+    const char* Control;
     // The call that NetworkManager refused, with its error.
-    const char* refusedCall;
-    const char* error;
-    bool profileChanged;
+    const char* RefusedCall;
+    const char* Error;
+    bool ProfileChanged;
 };
 
 void PrintTo(const Refusal& row, std::ostream* out) {
-    *out << row.name;
+    *out << row.Name;
 }
 
 class RefusedSwitch : public RealNetworkManager, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(RefusedSwitch, TheMessageSaysSoAndNothingIsAskedAgain) {
     const Refusal& row = GetParam();
-    Answer(ModifySystem, row.modify);
-    Answer(NetworkControl, row.control);
+    Answer(ModifySystem, row.Modify);
+    Answer(NetworkControl, row.Control);
 
     OkOnTheDhcpMessage();
 
@@ -301,21 +301,21 @@ TEST_P(RefusedSwitch, TheMessageSaysSoAndNothingIsAskedAgain) {
     EXPECT_EQ(FrontPage(Form()), Form().InstallDevicePL);
     EXPECT_EQ(Session().InstallDeviceStep, 4);
     // The PC keeps the address it had, and the profile is as NetworkManager left it.
-    EXPECT_EQ(PcAddresses(), QStringList{net.PcAddress() + QStringLiteral("/24")});
+    EXPECT_EQ(PcAddresses(), QStringList{net_.PcAddress() + QStringLiteral("/24")});
     const auto profile = Profile(FixedProfile);
     ASSERT_TRUE(profile);
     EXPECT_EQ(SettingText(profile->second, QStringLiteral("ipv4"), QStringLiteral("method")),
-              row.profileChanged ? QStringLiteral("auto") : QStringLiteral("manual"));
+              row.ProfileChanged ? QStringLiteral("auto") : QStringLiteral("manual"));
 
     std::vector<BusMessage> traffic = Traffic();
     QString error;
-    EXPECT_TRUE(OneInteractiveCall(traffic, row.refusedCall, error));
-    EXPECT_EQ(error, QString::fromLatin1(row.error));
-    EXPECT_EQ(CallsOf(traffic, "ActivateConnection").size(), row.profileChanged ? 1u : 0u);
+    EXPECT_TRUE(OneInteractiveCall(traffic, row.RefusedCall, error));
+    EXPECT_EQ(error, QString::fromLatin1(row.Error));
+    EXPECT_EQ(CallsOf(traffic, "ActivateConnection").size(), row.ProfileChanged ? 1u : 0u);
     // The record for the support line says what was refused.
     const auto& steps = CurrentRunRecord().Steps();
     ASSERT_FALSE(steps.empty());
-    EXPECT_NE(steps.back().Concluded.find(row.error), std::string::npos) << steps.back().Concluded;
+    EXPECT_NE(steps.back().Concluded.find(row.Error), std::string::npos) << steps.back().Concluded;
 
     // Its OK only closes the message: the detection does not run again and nothing is asked again.
     Click(windows_.ErrMsgForm->OKBBtn);
@@ -325,7 +325,7 @@ TEST_P(RefusedSwitch, TheMessageSaysSoAndNothingIsAskedAgain) {
     EXPECT_FALSE(Form().InstallDeviceNextBtnIB->isEnabled());
     traffic = Traffic();
     EXPECT_EQ(CallsOf(traffic, "Update").size(), 1u);
-    EXPECT_EQ(CallsOf(traffic, "ActivateConnection").size(), row.profileChanged ? 1u : 0u);
+    EXPECT_EQ(CallsOf(traffic, "ActivateConnection").size(), row.ProfileChanged ? 1u : 0u);
     EXPECT_TRUE(BusCapture::Calls(traffic, QStringLiteral("GetSecrets")).empty());
 }
 
@@ -337,6 +337,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "org.freedesktop.NetworkManager.Settings.PermissionDenied", false},
         Refusal{"ActivationRefused", "yes", "no", "ActivateConnection",
                 "org.freedesktop.NetworkManager.PermissionDenied", true}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 } // namespace

@@ -51,12 +51,12 @@ const QString WepKey = QStringLiteral("K#7q@");
 
 // The forms of the other connection types, each with a secret in its account and password boxes.
 struct OtherForm {
-    TClickLabel* TMainForm::*choice;
-    std::vector<std::pair<Box, QString>> secrets;
+    TClickLabel* TMainForm::*Choice;
+    std::vector<std::pair<Box, QString>> Secrets;
 };
 
 const std::vector<OtherForm>& OtherForms() {
-    static const std::vector<OtherForm> forms = {
+    static const std::vector<OtherForm> Forms = {
         {&TMainForm::ISSelectPPTPLbl,
          {{&TMainForm::ISWANPPTPAccountEB, QStringLiteral("pptp-acct-5R")},
           {&TMainForm::ISWANPPTPPasswordEB, QStringLiteral("pptp-pw-9X")}}},
@@ -70,7 +70,7 @@ const std::vector<OtherForm>& OtherForms() {
          {{&TMainForm::ISWANTeliaUsernameEB, QStringLiteral("telia-user-4J")},
           {&TMainForm::ISWANTeliaPasswordEB, QStringLiteral("telia-pw-1Z")}}},
     };
-    return forms;
+    return Forms;
 }
 
 // Every secret of the journey in every form it travels in: as typed, escaped in a router command,
@@ -79,7 +79,7 @@ std::vector<std::string> SecretForms() {
     QStringList secrets = {RouterPassword, WrongPassword, ProxyUser, ProxyPassword,
                            PppoeUser,      PppoePassword, WepKey};
     for (const OtherForm& form : OtherForms()) {
-        for (const auto& [box, secret] : form.secrets) {
+        for (const auto& [box, secret] : form.Secrets) {
             secrets.append(secret);
         }
     }
@@ -145,7 +145,7 @@ protected:
     // address is this network's probe host.
     void StartWith(const QStringList& options) {
         QStringList arguments = {QStringLiteral("orvane-wizard"), QStringLiteral("--internet-probe-address"),
-                                 net.ProbeAddress()};
+                                 net_.ProbeAddress()};
         arguments.append(options);
         std::vector<std::string> texts;
         for (const QString& argument : arguments) {
@@ -172,7 +172,7 @@ protected:
     // wrong password typed there and the message again, then the right one, which leads on to
     // Internet Setting step 1.
     void DetectWithPasswordMessages() {
-        ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("password ") + RouterPassword}));
+        ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("password ") + RouterPassword}));
         RunDetection();
         ASSERT_TRUE(MessageShown("ERRIDPWD"));
         ASSERT_EQ(Session().ErrorCode, ErrorId::WrongPassword);
@@ -192,10 +192,10 @@ protected:
         Click(form.InternetSettingNextBtnIB);
         for (const OtherForm& other : OtherForms()) {
             ASSERT_EQ(Session().InternetSettingStep, 2);
-            Click(form.*other.choice);
+            Click(form.*other.Choice);
             Click(form.InternetSettingNextBtnIB);
             ASSERT_EQ(Session().InternetSettingStep, 3);
-            for (const auto& [box, secret] : other.secrets) {
+            for (const auto& [box, secret] : other.Secrets) {
                 ASSERT_TRUE((form.*box)->isVisible()) << (form.*box)->objectName().toStdString();
                 TypeInto(form.*box, secret);
             }
@@ -224,13 +224,13 @@ protected:
     void WalkTheFailingJourney() {
         ASSERT_NO_FATAL_FAILURE(DetectWithPasswordMessages());
         ASSERT_NO_FATAL_FAILURE(FillEveryFormAndChoosePppoe());
-        ASSERT_TRUE(net.SetRouterScenario(
+        ASSERT_TRUE(net_.SetRouterScenario(
             {QStringLiteral("password ") + RouterPassword, QStringLiteral("wan-mode down")}));
         ASSERT_TRUE(ClickSend().has_value()) << "error code " << Session().ErrorCode;
         ASSERT_TRUE(MessageShown("ERRIDWAN"));
         ASSERT_EQ(Session().ErrorCode, ErrorId::StatusWanDown);
 
-        ASSERT_TRUE(net.SetRouterScenario(
+        ASSERT_TRUE(net_.SetRouterScenario(
             {QStringLiteral("password ") + RouterPassword, QStringLiteral("wan-mode pppoe")}));
         Click(windows_.ErrMsgForm->OKBBtn);
         ASSERT_TRUE(windows_.ProxySettingDlg->isVisible()) << "error code " << Session().ErrorCode;
@@ -318,18 +318,18 @@ TEST_F(RunRecordJourney, FailingJourneyIsReportedAndLoggedWithoutASecret) {
         reports.push_back(ReadAll(QDir(folder).filePath(name)));
     }
 
-    const std::string pc = net.PcAddress().toStdString();
-    const std::string router = net.RouterAddress().toStdString();
+    const std::string pc = net_.PcAddress().toStdString();
+    const std::string router = net_.RouterAddress().toStdString();
     for (const std::string& report : reports) {
         EXPECT_TRUE(Holds(report, "\nLanguage: English\n"));
-        EXPECT_TRUE(Holds(report, "\nAdapter: " + net.PcInterface().toStdString() + "\n"));
+        EXPECT_TRUE(Holds(report, "\nAdapter: " + net_.PcInterface().toStdString() + "\n"));
         EXPECT_TRUE(Holds(report, "\nPC address: " + pc + "\n"));
         EXPECT_TRUE(Holds(report, "\nPC gateway: " + router + "\n"));
         EXPECT_TRUE(Holds(report, "\nRouter address: " + router + "\n"));
         // The tests' system bus does not exist.
         EXPECT_TRUE(Holds(report, "\nNetworkManager: not reachable on the system bus"));
         EXPECT_TRUE(Holds(report, "  orvane.probes  the discovery: \"QD\" broadcast to UDP port 9 on " +
-                                      net.PcInterface().toStdString() + ", waiting 1000 ms: answer from " +
+                                      net_.PcInterface().toStdString() + ", waiting 1000 ms: answer from " +
                                       router));
     }
     EXPECT_TRUE(Holds(reports[0], "\nError code: 10030 (the router refused the administrator password)\n"));
@@ -363,7 +363,7 @@ TEST_F(RunRecordJourney, FailingJourneyIsReportedAndLoggedWithoutASecret) {
                       "Server=203.0.113.53\n"));
     EXPECT_TRUE(Holds(reports[3], "\nRouter's WAN gateway: 203.0.113.1\n"));
     EXPECT_TRUE(Holds(reports[3], "  orvane.proxy  the browser's proxy for a web page on " +
-                                      net.ProbeAddress().toStdString() + ": " +
+                                      net_.ProbeAddress().toStdString() + ": " +
                                       ProxyHostAndPort.toStdString()));
     EXPECT_TRUE(
         Holds(reports[3], "  orvane.proxy  connection to the proxy " + ProxyHostAndPort.toStdString()));
@@ -457,9 +457,9 @@ TEST_F(RunRecordJourney, AReportFolderThatCannotBeWrittenIsToldOnceAndTheWizardG
 TEST_F(RunRecordJourney, TheDhcpProbeTellsAHelperThatCouldNotListenFromASilentNetwork) {
     const QString folder = base_.filePath(QStringLiteral("reports"));
     ASSERT_NO_FATAL_FAILURE(StartWith({QStringLiteral("--verbose"), QStringLiteral("--report"), folder}));
-    ASSERT_TRUE(net.StopDhcpServer());
+    ASSERT_TRUE(net_.StopDhcpServer());
     ASSERT_TRUE(
-        net.SetDefaultRoute(homenet::Namespace::Pc, net.PcInterface(), QStringLiteral("192.168.0.254")));
+        net_.SetDefaultRoute(homenet::Namespace::Pc, net_.PcInterface(), QStringLiteral("192.168.0.254")));
 
     RunDetection();
     ASSERT_TRUE(MessageShown("ERRIDLOGIN"));
@@ -478,7 +478,7 @@ TEST_F(RunRecordJourney, TheDhcpProbeTellsAHelperThatCouldNotListenFromASilentNe
     const std::string silent = ReadAll(QDir(folder).filePath(names[0]));
     const std::string held = ReadAll(QDir(folder).filePath(names[1]));
     const std::string probe = "  orvane.probes  the DHCP probe: discover broadcast to UDP port 67 on " +
-                              net.PcInterface().toStdString() +
+                              net_.PcInterface().toStdString() +
                               ", listening on port 68 for 2000 ms, through orvane-netprobe: ";
     EXPECT_TRUE(Holds(silent, probe + "no answer\n"));
     EXPECT_TRUE(

@@ -197,34 +197,34 @@ TEST_F(StatusCheck, ProbeHostThatDoesNotAnswerChangesNothing) {
 TEST_F(StatusCheck, RouterCutOffShowsTheLanCrossAndOkChecksAgain) {
     // The router's LAN side goes dark once the check begins (the cable pulled at the router).
     WhenStatusCheckBegins(
-        [this] { ASSERT_TRUE(net.SetLinkUp(Namespace::Router, net.RouterLanInterface(), false)); });
+        [this] { ASSERT_TRUE(net_.SetLinkUp(Namespace::Router, net_.RouterLanInterface(), false)); });
     SendAndCheck();
     ExpectFailedCheck(ErrorId::StatusRouterSilent, "ERRIDLAN", &TMainForm::NetworkStatusLANErrIB);
     EXPECT_EQ(AddressReads(), 0);
 
-    ASSERT_TRUE(net.Restore());
+    ASSERT_TRUE(net_.Restore());
     Click(windows_.ErrMsgForm->OKBBtn);
     ExpectClosingPage();
 }
 
 TEST_F(StatusCheck, RouterReportingItsWanLinkDownShowsTheWanCross) {
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-mode down")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("wan-mode down")}));
     ASSERT_TRUE(ClickSend().has_value());
     ExpectFailedCheck(ErrorId::StatusWanDown, "ERRIDWAN", &TMainForm::NetworkStatusWANErrIB);
     EXPECT_EQ(AddressReads(), 0);
 }
 
 struct NoGatewayCase {
-    const char* name;
-    bool routerAnswersPings;
-    ErrorId code;
-    const char* picture;
-    Cross cross;
+    const char* Name;
+    bool RouterAnswersPings;
+    ErrorId Code;
+    const char* Picture;
+    Cross CrossAt;
 };
 
 void PrintTo(const NoGatewayCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 class NoGateway : public StatusCheck, public testing::WithParamInterface<NoGatewayCase> {};
@@ -232,15 +232,15 @@ class NoGateway : public StatusCheck, public testing::WithParamInterface<NoGatew
 TEST_P(NoGateway, AfterFifteenReadsThePingOfTheRouterTellsWhichLinkFailed) {
     const NoGatewayCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-gateway 0.0.0.0")}));
-    if (!c.routerAnswersPings) {
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("wan-gateway 0.0.0.0")}));
+    if (!c.RouterAnswersPings) {
         WhenStatusCheckBegins([this] {
-            ASSERT_TRUE(net.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_echo_ignore_all"),
-                                      QStringLiteral("1")));
+            ASSERT_TRUE(net_.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_echo_ignore_all"),
+                                       QStringLiteral("1")));
         });
     }
     ASSERT_TRUE(ClickSend().has_value());
-    ExpectFailedCheck(c.code, c.picture, c.cross);
+    ExpectFailedCheck(c.Code, c.Picture, c.CrossAt);
     EXPECT_EQ(AddressReads(), 15);
 }
 
@@ -249,12 +249,12 @@ INSTANTIATE_TEST_SUITE_P(RouterPings, NoGateway,
                                                        "ERRNSSETTING", &TMainForm::NetworkStatusWANErrIB},
                                          NoGatewayCase{"RouterSilent", false, ErrorId::RouterUnreachable,
                                                        "ERRIDLAN", &TMainForm::NetworkStatusLANErrIB}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(StatusCheck, OkOnTheSettingsMessageReturnsToTheConnectionType) {
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(DynamicIpWithoutSecurity()));
     // A gateway that nobody answers for.
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-gateway 203.0.113.77")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("wan-gateway 203.0.113.77")}));
     ASSERT_TRUE(ClickSend().has_value());
     ExpectFailedCheck(ErrorId::WanSettings, "ERRNSSETTING", &TMainForm::NetworkStatusWANErrIB);
     EXPECT_EQ(AddressReads(), 1);
@@ -268,15 +268,15 @@ TEST_F(StatusCheck, OkOnTheSettingsMessageReturnsToTheConnectionType) {
 }
 
 struct DnsCase {
-    const char* name;
-    bool staticIp;
-    const char* servers;
+    const char* Name;
+    bool StaticIp;
+    const char* Servers;
     // None: the check passes.
-    ErrorId code;
+    ErrorId Code;
 };
 
 void PrintTo(const DnsCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 class DnsServer : public StatusCheck, public testing::WithParamInterface<DnsCase> {};
@@ -284,13 +284,13 @@ class DnsServer : public StatusCheck, public testing::WithParamInterface<DnsCase
 TEST_P(DnsServer, IsPingedForStaticIpOnlyAndOnlyTheFirstOfTwo) {
     const DnsCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(WalkToStepFive(
-        c.staticIp ? StaticIp("203.0.113.20", "203.0.113.1", "203.0.113.53", "203.0.113.54") : Pppoe()));
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("wan-dns ") + QLatin1StringView(c.servers)}));
+        c.StaticIp ? StaticIp("203.0.113.20", "203.0.113.1", "203.0.113.53", "203.0.113.54") : Pppoe()));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("wan-dns ") + QLatin1StringView(c.Servers)}));
     ASSERT_TRUE(ClickSend().has_value());
-    if (c.code == ErrorId::None) {
+    if (c.Code == ErrorId::None) {
         ExpectClosingPage();
     } else {
-        ExpectFailedCheck(c.code, "ERRNSDNS", &TMainForm::NetworkStatusWANErrIB);
+        ExpectFailedCheck(c.Code, "ERRNSDNS", &TMainForm::NetworkStatusWANErrIB);
     }
 }
 
@@ -302,10 +302,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DnsCase{"StaticIpFirstOfTwoAnswers", true, "203.0.113.53, 203.0.113.88", ErrorId::None},
                     DnsCase{"StaticIpFirstOfTwoSilent", true, "203.0.113.88, 203.0.113.53",
                             ErrorId::DnsServer}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(StatusCheck, ReachableProxyPasses) {
-    ProxyInIsp proxy(net, 8888);
+    ProxyInIsp proxy(net_, 8888);
     ASSERT_TRUE(proxy.Started());
     UseProxy(QStringLiteral("203.0.113.1:8888"));
     SendAndCheck();
@@ -319,7 +319,7 @@ TEST_F(StatusCheck, UnreachableProxyShowsTheProxyDialogAndItsOkChecksAgain) {
     ExpectProxyDialog(QStringLiteral("203.0.113.1:3999"));
 
     // The proxy is there now: OK runs the whole check again, which passes.
-    ProxyInIsp proxy(net, 3999);
+    ProxyInIsp proxy(net_, 3999);
     ASSERT_TRUE(proxy.Started());
     Click(windows_.ProxySettingDlg->OKBBtn);
     ExpectClosingPage();
@@ -337,7 +337,7 @@ TEST_F(StatusCheck, ProxyThatSwallowsTheConnectionIsGivenUpWhileTheWindowKeepsTi
                       QStringLiteral("inet"), QStringLiteral("swallow"), QStringLiteral("input"),
                       QStringLiteral("tcp"), QStringLiteral("dport"), QStringLiteral("8888"),
                       QStringLiteral("drop")}}) {
-        const homenet::CommandResult result = net.RunIn(Namespace::Isp, command);
+        const homenet::CommandResult result = net_.RunIn(Namespace::Isp, command);
         ASSERT_TRUE(result.Succeeded()) << result.Describe().toStdString();
     }
     UseProxy(QStringLiteral("203.0.113.1:8888"));

@@ -91,8 +91,8 @@ protected:
             << helper_
             << " has no file capabilities: the launcher gives them (run-case.sh --netprobe-capabilities)";
         // The system allows no group ICMP datagram sockets: the pings need the helper.
-        ASSERT_TRUE(
-            net.SetSysctl(Namespace::Pc, QStringLiteral("net.ipv4.ping_group_range"), QStringLiteral("1 0")));
+        ASSERT_TRUE(net_.SetSysctl(Namespace::Pc, QStringLiteral("net.ipv4.ping_group_range"),
+                                   QStringLiteral("1 0")));
     }
 
     void TearDown() override {
@@ -130,7 +130,7 @@ protected:
 
     // How many DHCP discovers dnsmasq in rtr has seen.
     int DhcpDiscovers() const {
-        QFile log(net.DhcpLog());
+        QFile log(net_.DhcpLog());
         return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count("DHCPDISCOVER")) : 0;
     }
 
@@ -143,8 +143,8 @@ protected:
 // (NetworkManager is out of reach, so the wizard cannot switch it itself). Without the helper's capabilities
 // the probe would find nothing and the message would be ERRIDLOGIN.
 TEST_F(UnprivilegedJourney, TheDhcpProbeFindsTheServerThroughTheHelper) {
-    ASSERT_TRUE(net.StartDhcpServer());
-    ASSERT_TRUE(net.SetDefaultRoute(Namespace::Pc, net.PcInterface(), QStringLiteral("192.168.0.254")));
+    ASSERT_TRUE(net_.StartDhcpServer());
+    ASSERT_TRUE(net_.SetDefaultRoute(Namespace::Pc, net_.PcInterface(), QStringLiteral("192.168.0.254")));
     const int discoversBefore = DhcpDiscovers();
     ASSERT_NO_FATAL_FAILURE(DropRoot());
 

@@ -40,26 +40,26 @@ QStringList Channels(int first, int last) {
 }
 
 struct ChannelMask {
-    const char* mask;
-    QStringList channels;
-    QString selected; // empty: no entry selected
+    const char* Mask;
+    QStringList Channels;
+    QString Selected; // empty: no entry selected
 };
 
 void PrintTo(const ChannelMask& value, std::ostream* os) {
-    *os << "mask " << value.mask;
+    *os << "mask " << value.Mask;
 }
 
 class ChannelList : public FormsJourney, public testing::WithParamInterface<ChannelMask> {};
 
 TEST_P(ChannelList, FirstEntryShowsTheFormWithTheChannelsTheRouterOffers) {
     const ChannelMask& mask = GetParam();
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("channels ") + QLatin1StringView(mask.mask)}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("channels ") + QLatin1StringView(mask.Mask)}));
     EnterWirelessStep();
     TMainForm& form = Form();
 
-    EXPECT_EQ(Entries(*form.WLANCHCB), mask.channels);
-    EXPECT_EQ(form.WLANCHCB->currentText(), mask.selected);
-    EXPECT_EQ(form.WLANCHCB->currentIndex() < 0, mask.selected.isEmpty());
+    EXPECT_EQ(Entries(*form.WLANCHCB), mask.Channels);
+    EXPECT_EQ(form.WLANCHCB->currentText(), mask.Selected);
+    EXPECT_EQ(form.WLANCHCB->currentIndex() < 0, mask.Selected.isEmpty());
 
     EXPECT_TRUE(form.ISWLANPL->isVisible());
     EXPECT_TRUE(Shows(form.ISWLANPLBGIB, QStringLiteral("ISWLANPL")));
@@ -85,12 +85,12 @@ INSTANTIATE_TEST_SUITE_P(Masks, ChannelList,
                                          ChannelMask{"1F", Channels(1, 5), QString()},
                                          ChannelMask{"7E0", Channels(6, 11), QStringLiteral("6")},
                                          ChannelMask{"0", Channels(1, 13), QStringLiteral("6")}),
-                         [](const auto& row) { return std::string("Mask") + row.param.mask; });
+                         [](const auto& row) { return std::string("Mask") + row.param.Mask; });
 
 class WirelessStep : public FormsJourney {};
 
 TEST_F(WirelessStep, RouterThatDoesNotAnswerGivesChannelsOneToThirteenWithNextDisabledForThisVisit) {
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("fault delay=3000 @/sysinfo.htm")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("fault delay=3000 @/sysinfo.htm")}));
     EnterWirelessStep();
     TMainForm& form = Form();
     EXPECT_EQ(Entries(*form.WLANCHCB), Channels(1, 13));
@@ -103,7 +103,7 @@ TEST_F(WirelessStep, RouterThatDoesNotAnswerGivesChannelsOneToThirteenWithNextDi
     ASSERT_TRUE(testsupport::WaitUntil([this] { return RequestsFor(QStringLiteral("/sysinfo.htm")) == 1; }));
 
     // Entered again the list is there: the router, answering now, is not asked, and Next is enabled.
-    ASSERT_TRUE(net.SetRouterScenario({}));
+    ASSERT_TRUE(net_.SetRouterScenario({}));
     Click(form.InternetSettingBackBtnIB);
     ASSERT_EQ(Session().InternetSettingStep, 1);
     Click(form.InternetSettingNextBtnIB);
@@ -115,13 +115,13 @@ TEST_F(WirelessStep, RouterThatDoesNotAnswerGivesChannelsOneToThirteenWithNextDi
 }
 
 TEST_F(WirelessStep, EnteringTheStepAgainKeepsTheChannelsAndTheChosenOne) {
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("channels 7FF")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("channels 7FF")}));
     EnterWirelessStep();
     TMainForm& form = Form();
     PickEntry(form.WLANCHCB, 10);
     ASSERT_EQ(form.WLANCHCB->currentText(), QStringLiteral("11"));
     form.WLANSSIDEB->setText(QStringLiteral("home"));
-    ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("channels 1FFF")}));
+    ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("channels 1FFF")}));
 
     Click(form.InternetSettingNextBtnIB);
     ASSERT_EQ(Session().InternetSettingStep, 5);
@@ -143,11 +143,11 @@ TEST_F(WirelessStep, EachSecurityChoiceSetsTheKeyControls) {
     EnterWirelessStep();
     TMainForm& form = Form();
     const struct {
-        int choice;
-        bool keyShown;
-        const char* caption;
-        int limit;
-        const char* description; // null: emptied
+        int Choice;
+        bool KeyShown;
+        const char* Caption;
+        int Limit;
+        const char* Description; // null: emptied
     } cases[] = {
         {1, true, "WEPKEY", 5, "WEPKEYDESC"},
         {2, true, "WPAKEY", 63, "WPAKEYDESC"},
@@ -157,14 +157,14 @@ TEST_F(WirelessStep, EachSecurityChoiceSetsTheKeyControls) {
         {0, false, "WEPKEY", 5, nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.choice);
-        PickEntry(form.WLANSecurityCB, c.choice);
-        EXPECT_EQ(form.WLANKeyEB->isVisible(), c.keyShown);
-        EXPECT_EQ(form.ISWLANWEPKeyIB->isVisible(), c.keyShown);
-        EXPECT_TRUE(Shows(form.ISWLANWEPKeyIB, QLatin1StringView(c.caption)));
-        EXPECT_EQ(form.WLANKeyEB->maxLength(), c.limit);
-        if (c.description != nullptr) {
-            EXPECT_TRUE(Shows(form.KEYDescIB, QLatin1StringView(c.description)));
+        SCOPED_TRACE(c.Choice);
+        PickEntry(form.WLANSecurityCB, c.Choice);
+        EXPECT_EQ(form.WLANKeyEB->isVisible(), c.KeyShown);
+        EXPECT_EQ(form.ISWLANWEPKeyIB->isVisible(), c.KeyShown);
+        EXPECT_TRUE(Shows(form.ISWLANWEPKeyIB, QLatin1StringView(c.Caption)));
+        EXPECT_EQ(form.WLANKeyEB->maxLength(), c.Limit);
+        if (c.Description != nullptr) {
+            EXPECT_TRUE(Shows(form.KEYDescIB, QLatin1StringView(c.Description)));
         } else {
             EXPECT_TRUE(form.KEYDescIB->Picture().isNull());
         }

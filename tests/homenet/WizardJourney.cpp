@@ -33,18 +33,18 @@ void WizardJourney::SetUp() {
     if (NeedsRoot() && !testsupport::IsRoot()) {
         ORVANE_NEEDS_ROOT("the simulated home network is made of network namespaces");
     }
-    ASSERT_TRUE(net.Available()) << net.Problem().toStdString();
-    ASSERT_FALSE(net.RouterSimLog().isEmpty()) << "the network has no router simulator";
+    ASSERT_TRUE(net_.Available()) << net_.Problem().toStdString();
+    ASSERT_FALSE(net_.RouterSimLog().isEmpty()) << "the network has no router simulator";
     // The status check pings the internet's probe address: the probe host on the internet side of
     // this network, never a host outside it.
-    Settings().InternetProbeAddress = net.ProbeAddress().toStdString();
+    Settings().InternetProbeAddress = net_.ProbeAddress().toStdString();
     testsupport::WizardTest::SetUp();
 }
 
 void WizardJourney::TearDown() {
     statusCheckWatch_.reset();
     testsupport::WizardTest::TearDown();
-    EXPECT_TRUE(net.Restore()) << "the home network could not be put back as it was";
+    EXPECT_TRUE(net_.Restore()) << "the home network could not be put back as it was";
 }
 
 void WizardJourney::RunDetection() {
@@ -89,28 +89,28 @@ SettingsChoice WizardJourney::Pppoe() {
 void WizardJourney::WalkToStepFive(const SettingsChoice& choice) {
     TMainForm& form = Form();
     ASSERT_NO_FATAL_FAILURE(EnterInternetSetting());
-    testsupport::Click(form.*choice.typeChoice);
+    testsupport::Click(form.*choice.TypeChoice);
     testsupport::Click(form.InternetSettingNextBtnIB);
-    if (choice.otherChoice != nullptr) {
+    if (choice.OtherChoice != nullptr) {
         ASSERT_EQ(Session().InternetSettingStep, 2);
-        testsupport::Click(form.*choice.otherChoice);
+        testsupport::Click(form.*choice.OtherChoice);
         testsupport::Click(form.InternetSettingNextBtnIB);
     }
-    for (const auto& [box, text] : choice.entries) {
+    for (const auto& [box, text] : choice.Entries) {
         ASSERT_TRUE((form.*box)->isVisible()) << (form.*box)->objectName().toStdString();
         testsupport::TypeInto(form.*box, QString::fromUtf8(text));
     }
-    if (!choice.entries.empty()) {
+    if (!choice.Entries.empty()) {
         testsupport::Click(form.InternetSettingNextBtnIB);
     }
     ASSERT_EQ(Session().InternetSettingStep, 4) << "the form's entries were refused";
 
-    testsupport::TypeInto(form.WLANSSIDEB, choice.wirelessName != nullptr
-                                               ? QString::fromUtf8(choice.wirelessName)
+    testsupport::TypeInto(form.WLANSSIDEB, choice.WirelessName != nullptr
+                                               ? QString::fromUtf8(choice.WirelessName)
                                                : WirelessName);
-    if (choice.security != 0) {
-        testsupport::PickEntry(form.WLANSecurityCB, choice.security);
-        testsupport::TypeInto(form.WLANKeyEB, QString::fromUtf8(choice.key));
+    if (choice.Security != 0) {
+        testsupport::PickEntry(form.WLANSecurityCB, choice.Security);
+        testsupport::TypeInto(form.WLANKeyEB, QString::fromUtf8(choice.Key));
     }
     testsupport::Click(form.InternetSettingNextBtnIB);
     ASSERT_EQ(Session().InternetSettingStep, 5) << "the wireless entries were refused";
@@ -153,7 +153,7 @@ void WizardJourney::WhenStatusCheckBegins(std::function<void()> action) {
 
 std::vector<QJsonObject> WizardJourney::RouterRequests() const {
     std::vector<QJsonObject> requests;
-    for (QJsonObject& entry : net.RouterSimLogEntries()) {
+    for (QJsonObject& entry : net_.RouterSimLogEntries()) {
         if (!entry.value(QStringLiteral("udp")).toBool()) {
             requests.push_back(std::move(entry));
         }
@@ -171,7 +171,7 @@ QStringList WizardJourney::RequestedPaths() const {
 
 std::vector<QJsonObject> WizardJourney::RouterDatagrams() const {
     std::vector<QJsonObject> datagrams;
-    for (QJsonObject& entry : net.RouterSimLogEntries()) {
+    for (QJsonObject& entry : net_.RouterSimLogEntries()) {
         if (entry.value(QStringLiteral("udp")).toBool()) {
             datagrams.push_back(std::move(entry));
         }
@@ -208,8 +208,8 @@ testing::AssertionResult WizardJourney::NoMessageShown() {
 }
 
 bool WizardJourney::LeaseAddressFromDhcp() {
-    const QString interfaceName = net.PcInterface();
-    if (!net.FlushAddresses(Namespace::Pc, interfaceName)) {
+    const QString interfaceName = net_.PcInterface();
+    if (!net_.FlushAddresses(Namespace::Pc, interfaceName)) {
         return false;
     }
     // The test runs inside pc: the client runs there too.
@@ -223,7 +223,7 @@ bool WizardJourney::LeaseAddressFromDhcp() {
 QStringList WizardJourney::PcAddresses() const {
     const CommandResult result =
         RunCommand({QStringLiteral("ip"), QStringLiteral("-j"), QStringLiteral("-4"), QStringLiteral("addr"),
-                    QStringLiteral("show"), QStringLiteral("dev"), net.PcInterface()});
+                    QStringLiteral("show"), QStringLiteral("dev"), net_.PcInterface()});
     QStringList addresses;
     for (const QJsonValue link : QJsonDocument::fromJson(result.Output).array()) {
         for (const QJsonValue info : link.toObject().value(QStringLiteral("addr_info")).toArray()) {

@@ -24,12 +24,12 @@ namespace homenet {
 // (0 none, 1 WEP, 2 WPA-PSK), its key and the wireless name (WizardJourney::WirelessName when not
 // given).
 struct SettingsChoice {
-    TClickLabel* TMainForm::*typeChoice = nullptr;
-    TClickLabel* TMainForm::*otherChoice = nullptr;
-    std::vector<std::pair<QLineEdit * TMainForm::*, const char*>> entries;
-    int security = 0;
-    const char* key = "";
-    const char* wirelessName = nullptr;
+    TClickLabel* TMainForm::*TypeChoice = nullptr;
+    TClickLabel* TMainForm::*OtherChoice = nullptr;
+    std::vector<std::pair<QLineEdit * TMainForm::*, const char*>> Entries;
+    int Security = 0;
+    const char* Key = "";
+    const char* WirelessName = nullptr;
 };
 
 // The wizard's real window inside pc of a home network that belongs to this test case alone: the
@@ -95,7 +95,7 @@ protected:
     static QString ActivationScript();
     static QString DhcpEventScript();
 
-    HomeNetwork net;
+    HomeNetwork net_;
 
 private:
     std::function<void()> statusCheckAction_;

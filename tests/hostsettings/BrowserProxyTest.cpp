@@ -10,10 +10,10 @@
 namespace {
 
 struct ServerCase {
-    const char* name;
-    std::string server;
-    bool inUse;
-    std::string proxyAddress;
+    const char* Name;
+    std::string Server;
+    bool InUse;
+    std::string ProxyAddress;
 };
 
 class ServerText : public testing::TestWithParam<ServerCase> {};
@@ -21,12 +21,12 @@ class ServerText : public testing::TestWithParam<ServerCase> {};
 TEST_P(ServerText, GivesTheProxyAddressOfTheHttpEntryOrOfTheWholeText) {
     const ServerCase& c = GetParam();
     std::string proxyAddress = "http://left.over:1";
-    EXPECT_EQ(ParseProxyServer(c.server, proxyAddress), c.inUse);
-    EXPECT_EQ(proxyAddress, c.proxyAddress);
+    EXPECT_EQ(ParseProxyServer(c.Server, proxyAddress), c.InUse);
+    EXPECT_EQ(proxyAddress, c.ProxyAddress);
 }
 
 // The longest server text that fits the proxy address with its "http://".
-const std::string kLongestHost(ProxyAddressCapacity - 7 - 5, 'h');
+const std::string LongestHost(ProxyAddressCapacity - 7 - 5, 'h');
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ServerText,
@@ -41,33 +41,33 @@ INSTANTIATE_TEST_SUITE_P(
         ServerCase{"EntryNamesAreCaseSensitive", "HTTP=a:1;ftp=b:2", true, "http://HTTP=a:1;ftp=b:2"},
         ServerCase{"EmptyHttpEntry", "http=;ftp=b:2", true, "http://"},
         ServerCase{"Empty", "", false, "http://"},
-        ServerCase{"LongestThatFits", kLongestHost + ":3128", true, "http://" + kLongestHost + ":3128"},
+        ServerCase{"LongestThatFits", LongestHost + ":3128", true, "http://" + LongestHost + ":3128"},
         // Never cut: a cut host would be tried in place of the real one.
-        ServerCase{"OneCharacterTooLong", kLongestHost + ":31280", false, ""},
+        ServerCase{"OneCharacterTooLong", LongestHost + ":31280", false, ""},
         ServerCase{"TooLongHttpEntry", "ftp=a:21;http=" + std::string(300, 'h') + ":80", false, ""},
         ServerCase{"LongListWithAShortHttpEntry", std::string(300, 'f') + ";http=10.0.0.2:3128", true,
                    "http://10.0.0.2:3128"}),
-    [](const testing::TestParamInfo<ServerCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<ServerCase>& row) { return std::string(row.param.Name); });
 
 struct AnswerCase {
-    const char* name;
-    QList<QNetworkProxy> answer;
-    std::optional<std::string> server;
+    const char* Name;
+    QList<QNetworkProxy> Answer;
+    std::optional<std::string> Server;
 };
 
 class SystemAnswer : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(SystemAnswer, BecomesTheServerTextOfTheFirstProxy) {
-    EXPECT_EQ(ProxyServerText(GetParam().answer), GetParam().server);
+    EXPECT_EQ(ProxyServerText(GetParam().Answer), GetParam().Server);
 }
 
-const QNetworkProxy kDirect(QNetworkProxy::NoProxy);
-const QNetworkProxy kHttp(QNetworkProxy::HttpProxy, QStringLiteral("10.0.0.2"), 3128);
+const QNetworkProxy Direct(QNetworkProxy::NoProxy);
+const QNetworkProxy Http(QNetworkProxy::HttpProxy, QStringLiteral("10.0.0.2"), 3128);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SystemAnswer,
     testing::Values(
-        AnswerCase{"HttpWithPort", {kHttp, kDirect}, "10.0.0.2:3128"},
+        AnswerCase{"HttpWithPort", {Http, Direct}, "10.0.0.2:3128"},
         AnswerCase{"NameWithPort",
                    {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("proxy.example"), 8080)},
                    "proxy.example:8080"},
@@ -92,32 +92,32 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"Ipv6InBrackets",
                    {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("fd00::2"), 3128)},
                    "[fd00::2]:3128"},
-        AnswerCase{"DirectFirstWins", {kDirect, kHttp}, std::nullopt},
-        AnswerCase{"DirectOnly", {kDirect}, std::nullopt}, AnswerCase{"NothingAnswered", {}, std::nullopt},
+        AnswerCase{"DirectFirstWins", {Direct, Http}, std::nullopt},
+        AnswerCase{"DirectOnly", {Direct}, std::nullopt}, AnswerCase{"NothingAnswered", {}, std::nullopt},
         AnswerCase{"KindsForNoWebPageAreSkipped",
                    {QNetworkProxy(QNetworkProxy::FtpCachingProxy, QStringLiteral("10.0.0.5"), 21),
-                    QNetworkProxy(QNetworkProxy::DefaultProxy), kHttp},
+                    QNetworkProxy(QNetworkProxy::DefaultProxy), Http},
                    "10.0.0.2:3128"},
         AnswerCase{"ProxyWithoutHostIsSkipped",
-                   {QNetworkProxy(QNetworkProxy::HttpProxy, QString(), 3128), kDirect},
+                   {QNetworkProxy(QNetworkProxy::HttpProxy, QString(), 3128), Direct},
                    std::nullopt}),
-    [](const testing::TestParamInfo<AnswerCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<AnswerCase>& row) { return std::string(row.param.Name); });
 
 // The proxy variables of the environment replaced for one test and restored after it.
 class ProxyEnvironment {
 public:
     ProxyEnvironment() {
-        for (const char* name : kNames) {
+        for (const char* name : Names) {
             saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
             qunsetenv(name);
         }
     }
     ~ProxyEnvironment() {
         for (const Saved& variable : saved_) {
-            if (variable.set) {
-                qputenv(variable.name, variable.value);
+            if (variable.Set) {
+                qputenv(variable.Name, variable.Value);
             } else {
-                qunsetenv(variable.name);
+                qunsetenv(variable.Name);
             }
         }
     }
@@ -125,22 +125,22 @@ public:
     ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
 
 private:
-    static constexpr const char* kNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy",
-                                             "all_proxy",  "no_proxy",   "NO_PROXY"};
+    static constexpr const char* Names[] = {"http_proxy", "HTTP_PROXY", "https_proxy",
+                                            "all_proxy",  "no_proxy",   "NO_PROXY"};
     struct Saved {
-        const char* name;
-        bool set;
-        QByteArray value;
+        const char* Name;
+        bool Set;
+        QByteArray Value;
     };
     std::vector<Saved> saved_;
 };
 
 struct EnvironmentCase {
-    const char* name;
-    std::optional<std::string> httpProxy;
-    std::optional<std::string> noProxy;
-    bool inUse;
-    std::string proxyAddress;
+    const char* Name;
+    std::optional<std::string> HttpProxy;
+    std::optional<std::string> NoProxy;
+    bool InUse;
+    std::string ProxyAddress;
 };
 
 class EnvironmentProxy : public testing::TestWithParam<EnvironmentCase> {};
@@ -148,16 +148,16 @@ class EnvironmentProxy : public testing::TestWithParam<EnvironmentCase> {};
 TEST_P(EnvironmentProxy, IsReadAsTheSystemReportsItWithoutCredentials) {
     const EnvironmentCase& c = GetParam();
     const ProxyEnvironment environment;
-    if (c.httpProxy) {
-        qputenv("http_proxy", QByteArray::fromStdString(*c.httpProxy));
+    if (c.HttpProxy) {
+        qputenv("http_proxy", QByteArray::fromStdString(*c.HttpProxy));
     }
-    if (c.noProxy) {
-        qputenv("no_proxy", QByteArray::fromStdString(*c.noProxy));
+    if (c.NoProxy) {
+        qputenv("no_proxy", QByteArray::fromStdString(*c.NoProxy));
     }
     std::string proxyAddress = "http://left.over:1";
     // A web page on a loopback address: the question sends nothing anywhere.
-    EXPECT_EQ(ReadBrowserProxy("127.0.0.9", proxyAddress), c.inUse);
-    EXPECT_EQ(proxyAddress, c.proxyAddress);
+    EXPECT_EQ(ReadBrowserProxy("127.0.0.9", proxyAddress), c.InUse);
+    EXPECT_EQ(proxyAddress, c.ProxyAddress);
     EXPECT_EQ(proxyAddress.find("secret"), std::string::npos);
     EXPECT_EQ(proxyAddress.find("user"), std::string::npos);
 }
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnvironmentCase{"PageExcepted", "http://127.0.0.1:3128", "127.0.0.9", false, ""},
         EnvironmentCase{"OtherPageExcepted", "http://127.0.0.1:3128", "127.0.0.8", true,
                         "http://127.0.0.1:3128"}),
-    [](const testing::TestParamInfo<EnvironmentCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<EnvironmentCase>& row) { return std::string(row.param.Name); });
 
 TEST(EnvironmentProxy, TooLongForTheProxyAddressIsNoProxy) {
     const ProxyEnvironment environment;

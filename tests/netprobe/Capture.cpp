@@ -3,49 +3,49 @@
 #include <QDeadlineTimer>
 
 Capture::Capture(const QString& namespaceName, const QStringList& arguments) {
-    m_process.setProgram(QStringLiteral("ip"));
-    m_process.setArguments(QStringList{QStringLiteral("netns"), QStringLiteral("exec"), namespaceName,
-                                       QStringLiteral(NETPROBE_CAPTURE)} +
-                           arguments);
-    m_process.start();
-    if (!m_process.waitForStarted(10000)) {
-        m_problem = m_process.errorString();
+    process_.setProgram(QStringLiteral("ip"));
+    process_.setArguments(QStringList{QStringLiteral("netns"), QStringLiteral("exec"), namespaceName,
+                                      QStringLiteral(NETPROBE_CAPTURE)} +
+                          arguments);
+    process_.start();
+    if (!process_.waitForStarted(10000)) {
+        problem_ = process_.errorString();
         return;
     }
     const QDeadlineTimer deadline(10000);
-    while (!m_output.contains('\n') && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
-        m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
-        m_output += m_process.readAllStandardOutput();
+    while (!output_.contains('\n') && !deadline.hasExpired() && process_.state() == QProcess::Running) {
+        process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        output_ += process_.readAllStandardOutput();
     }
-    if (m_output.startsWith("OK\n")) {
-        m_listening = true;
-        m_output.remove(0, 3);
+    if (output_.startsWith("OK\n")) {
+        listening_ = true;
+        output_.remove(0, 3);
         return;
     }
-    m_problem = QString::fromUtf8(m_output + m_process.readAllStandardError());
+    problem_ = QString::fromUtf8(output_ + process_.readAllStandardError());
 }
 
 Capture::~Capture() {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(5000);
     }
 }
 
 QList<QMap<QString, QString>> Capture::Finish(int count, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     // What the process wrote while the test ran the event loop is read already.
-    m_output += m_process.readAllStandardOutput();
-    while (m_output.count('\n') < count && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
-        m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
-        m_output += m_process.readAllStandardOutput();
+    output_ += process_.readAllStandardOutput();
+    while (output_.count('\n') < count && !deadline.hasExpired() && process_.state() == QProcess::Running) {
+        process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        output_ += process_.readAllStandardOutput();
     }
-    m_process.terminate();
-    m_process.waitForFinished(5000);
-    m_output += m_process.readAllStandardOutput();
+    process_.terminate();
+    process_.waitForFinished(5000);
+    output_ += process_.readAllStandardOutput();
 
     QList<QMap<QString, QString>> arrivals;
-    for (const QByteArray& line : m_output.split('\n')) {
+    for (const QByteArray& line : output_.split('\n')) {
         if (line.isEmpty()) {
             continue;
         }

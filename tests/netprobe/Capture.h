@@ -16,16 +16,16 @@ public:
     Capture& operator=(const Capture&) = delete;
 
     // Whether it listens; otherwise Problem() says why.
-    bool Listening() const { return m_listening; }
-    QString Problem() const { return m_problem; }
+    bool Listening() const { return listening_; }
+    QString Problem() const { return problem_; }
 
     // Waits up to `timeoutMs` until at least `count` arrivals have been reported, ends the capture and
     // returns every arrival reported.
     QList<QMap<QString, QString>> Finish(int count, int timeoutMs = 5000);
 
 private:
-    QProcess m_process;
-    QByteArray m_output;
-    bool m_listening = false;
-    QString m_problem;
+    QProcess process_;
+    QByteArray output_;
+    bool listening_ = false;
+    QString problem_;
 };

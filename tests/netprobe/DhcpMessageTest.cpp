@@ -55,18 +55,18 @@ Bytes With(Bytes message, std::size_t at, std::uint8_t value) {
 }
 
 struct AnswerCase {
-    const char* name;
-    Bytes datagram;
-    std::uint16_t sourcePort;
-    DhcpAnswer expected;
+    const char* Name;
+    Bytes Datagram;
+    std::uint16_t SourcePort;
+    DhcpAnswer Expected;
 
-    friend void PrintTo(const AnswerCase& row, std::ostream* out) { *out << row.name; }
+    friend void PrintTo(const AnswerCase& row, std::ostream* out) { *out << row.Name; }
 };
 
 class DhcpAnswers : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(DhcpAnswers, CountOnlyAnOfferToThisDiscover) {
-    EXPECT_EQ(ReadDhcpAnswer(GetParam().datagram, GetParam().sourcePort, Transaction), GetParam().expected);
+    EXPECT_EQ(ReadDhcpAnswer(GetParam().Datagram, GetParam().SourcePort, Transaction), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"LengthPastTheEnd", Offer({53, 1, 2, 54, 200, 1, 2}, 0), 67, DhcpAnswer::DamagedOptions},
         AnswerCase{"CodeWithoutLength", Offer({53, 1, 2, 54}, 0), 67, DhcpAnswer::DamagedOptions},
         AnswerCase{"TypeCutShort", Offer({53, 1}, 0), 67, DhcpAnswer::DamagedOptions}),
-    [](const testing::TestParamInfo<AnswerCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<AnswerCase>& row) { return std::string(row.param.Name); });
 
 // The probe's own discover, looped back to it, is not an offer.
 TEST(DhcpAnswer, TheProbesOwnDiscoverIsNoOffer) {

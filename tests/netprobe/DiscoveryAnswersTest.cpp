@@ -13,10 +13,10 @@ constexpr Ipv4Bytes OtherHost{192, 168, 0, 50};
 constexpr Ipv4Bytes ThirdHost{192, 168, 0, 60};
 
 struct SourceCase {
-    const char* why;
-    DiscoverySubnet subnet;
-    Ipv4Bytes source;
-    bool counts;
+    const char* Why;
+    DiscoverySubnet Subnet;
+    Ipv4Bytes Source;
+    bool Counts;
 };
 
 TEST(DiscoveryAnswers, OnlyAnotherHostOfTheAdaptersSubnetCounts) {
@@ -39,18 +39,18 @@ TEST(DiscoveryAnswers, OnlyAnotherHostOfTheAdaptersSubnetCounts) {
         {"nobody else on a /32", {Pc, 32, Gateway}, Gateway, false},
     };
     for (const SourceCase& c : cases) {
-        EXPECT_EQ(DiscoveryAnswers(c.subnet).Counts(c.source), c.counts) << c.why;
+        EXPECT_EQ(DiscoveryAnswers(c.Subnet).Counts(c.Source), c.Counts) << c.Why;
     }
 }
 
 struct OrderCase {
-    const char* why;
-    Ipv4Bytes gateway;
+    const char* Why;
+    Ipv4Bytes Gateway;
     // The sources in the order their datagrams arrived.
-    std::vector<Ipv4Bytes> arrivals;
+    std::vector<Ipv4Bytes> Arrivals;
     // After how many arrivals the choice is made at once; none: only when the wait is over.
-    std::optional<std::size_t> decidedAfter;
-    std::optional<Ipv4Bytes> chosen;
+    std::optional<std::size_t> DecidedAfter;
+    std::optional<Ipv4Bytes> Chosen;
 };
 
 TEST(DiscoveryAnswers, TheGatewayWinsAtOnceElseTheFirstHostWhenTheWaitIsOver) {
@@ -69,16 +69,16 @@ TEST(DiscoveryAnswers, TheGatewayWinsAtOnceElseTheFirstHostWhenTheWaitIsOver) {
         {"silence", Gateway, {}, std::nullopt, std::nullopt},
     };
     for (const OrderCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        DiscoveryAnswers answers({Pc, 24, c.gateway});
+        SCOPED_TRACE(c.Why);
+        DiscoveryAnswers answers({Pc, 24, c.Gateway});
         std::optional<std::size_t> decidedAfter;
-        for (std::size_t i = 0; i < c.arrivals.size() && !decidedAfter; ++i) {
-            if (answers.Offer(c.arrivals[i])) {
+        for (std::size_t i = 0; i < c.Arrivals.size() && !decidedAfter; ++i) {
+            if (answers.Offer(c.Arrivals[i])) {
                 decidedAfter = i + 1;
             }
         }
-        EXPECT_EQ(decidedAfter, c.decidedAfter);
-        EXPECT_EQ(answers.Chosen(), c.chosen);
+        EXPECT_EQ(decidedAfter, c.DecidedAfter);
+        EXPECT_EQ(answers.Chosen(), c.Chosen);
     }
 }
 

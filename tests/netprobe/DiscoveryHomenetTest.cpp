@@ -44,7 +44,7 @@ class ProbeTest : public homenet::HomeNetworkTest {
 private:
     std::vector<QJsonObject> AllLoggedDatagrams() const {
         std::vector<QJsonObject> datagrams;
-        for (const QJsonObject& entry : net.RouterSimLogEntries()) {
+        for (const QJsonObject& entry : net_.RouterSimLogEntries()) {
             if (entry.value(QStringLiteral("udp")).toBool()) {
                 datagrams.push_back(entry);
             }
@@ -52,14 +52,14 @@ private:
         return datagrams;
     }
 
-    std::size_t m_datagramsBefore = 0;
+    std::size_t datagramsBefore_ = 0;
 
 protected:
-    std::string PcInterface() const { return net.PcInterface().toStdString(); }
+    std::string PcInterface() const { return net_.PcInterface().toStdString(); }
 
     void SetUp() override {
         homenet::HomeNetworkTest::SetUp();
-        m_datagramsBefore = AllLoggedDatagrams().size();
+        datagramsBefore_ = AllLoggedDatagrams().size();
     }
 
     // The discovery datagrams the simulator logged during this test. The simulator writes a line once
@@ -68,12 +68,11 @@ protected:
         QElapsedTimer clock;
         clock.start();
         std::vector<QJsonObject> datagrams = AllLoggedDatagrams();
-        while (datagrams.size() < m_datagramsBefore + expected && clock.elapsed() < 3000) {
+        while (datagrams.size() < datagramsBefore_ + expected && clock.elapsed() < 3000) {
             PumpDelay(50);
             datagrams = AllLoggedDatagrams();
         }
-        datagrams.erase(datagrams.begin(),
-                        datagrams.begin() + static_cast<std::ptrdiff_t>(m_datagramsBefore));
+        datagrams.erase(datagrams.begin(), datagrams.begin() + static_cast<std::ptrdiff_t>(datagramsBefore_));
         return datagrams;
     }
 
@@ -82,14 +81,14 @@ protected:
         case Routes::AsSetUp:
             break;
         case Routes::NoDefaultRoute:
-            ASSERT_TRUE(net.RemoveDefaultRoute(Namespace::Pc));
+            ASSERT_TRUE(net_.RemoveDefaultRoute(Namespace::Pc));
             break;
         case Routes::DefaultRouteElsewhere:
             // A second adapter (as Wi-Fi would be) that carries the default route.
-            ASSERT_TRUE(net.AddExtraInterface(Namespace::Pc, QStringLiteral("wifi0"),
-                                              {QStringLiteral("172.16.9.5/24")}));
+            ASSERT_TRUE(net_.AddExtraInterface(Namespace::Pc, QStringLiteral("wifi0"),
+                                               {QStringLiteral("172.16.9.5/24")}));
             ASSERT_TRUE(
-                net.SetDefaultRoute(Namespace::Pc, QStringLiteral("wifi0"), QStringLiteral("172.16.9.1")));
+                net_.SetDefaultRoute(Namespace::Pc, QStringLiteral("wifi0"), QStringLiteral("172.16.9.1")));
             break;
         }
     }
@@ -106,24 +105,24 @@ TEST_F(Discovery, TheRoutersAddressIsTheSourceOfItsReply) {
     ASSERT_EQ(datagrams.size(), 1u) << "the query is sent once";
     EXPECT_EQ(datagrams.front().value(QStringLiteral("payload")).toString(), QStringLiteral("QD"));
     EXPECT_TRUE(
-        datagrams.front().value(QStringLiteral("peer")).toString().startsWith(net.PcAddress() + u':'));
+        datagrams.front().value(QStringLiteral("peer")).toString().startsWith(net_.PcAddress() + u':'));
     EXPECT_TRUE(datagrams.front().value(QStringLiteral("answered")).toBool());
 }
 
 struct SilenceCase {
-    const char* name;
-    bool stopSimulator;
+    const char* Name;
+    bool StopSimulator;
 
-    friend void PrintTo(const SilenceCase& row, std::ostream* out) { *out << row.name; }
+    friend void PrintTo(const SilenceCase& row, std::ostream* out) { *out << row.Name; }
 };
 
 class DiscoverySilence : public ProbeTest, public testing::WithParamInterface<SilenceCase> {};
 
 TEST_P(DiscoverySilence, IsFalseAfterOneSecondAndLeavesTheAddressAlone) {
-    if (GetParam().stopSimulator) {
-        ASSERT_TRUE(net.StopRouterSimulator());
+    if (GetParam().StopSimulator) {
+        ASSERT_TRUE(net_.StopRouterSimulator());
     } else {
-        ASSERT_TRUE(net.SetRouterScenario({QStringLiteral("fault udp-silent")}));
+        ASSERT_TRUE(net_.SetRouterScenario({QStringLiteral("fault udp-silent")}));
     }
     Ipv4Bytes router = Untouched;
     QElapsedTimer clock;
@@ -132,7 +131,7 @@ TEST_P(DiscoverySilence, IsFalseAfterOneSecondAndLeavesTheAddressAlone) {
     EXPECT_GE(clock.elapsed(), 1000);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(router, Untouched);
-    if (!GetParam().stopSimulator) {
+    if (!GetParam().StopSimulator) {
         const auto datagrams = LoggedDatagrams(1);
         ASSERT_EQ(datagrams.size(), 1u) << "the query reached the silent router once";
         EXPECT_FALSE(datagrams.front().value(QStringLiteral("answered")).toBool());
@@ -142,16 +141,16 @@ TEST_P(DiscoverySilence, IsFalseAfterOneSecondAndLeavesTheAddressAlone) {
 INSTANTIATE_TEST_SUITE_P(Routers, DiscoverySilence,
                          testing::Values(SilenceCase{"SilentRouter", false}, SilenceCase{"NoRouter", true}),
                          [](const testing::TestParamInfo<SilenceCase>& row) {
-                             return std::string(row.param.name);
+                             return std::string(row.param.Name);
                          });
 
 struct PinningCase {
-    const char* name;
-    Routes routes;
-    bool pinned;
-    bool found;
+    const char* Name;
+    Routes RouteSet;
+    bool Pinned;
+    bool Found;
 
-    friend void PrintTo(const PinningCase& row, std::ostream* out) { *out << row.name; }
+    friend void PrintTo(const PinningCase& row, std::ostream* out) { *out << row.Name; }
 };
 
 class DiscoveryPinning : public ProbeTest, public testing::WithParamInterface<PinningCase> {};
@@ -159,12 +158,12 @@ class DiscoveryPinning : public ProbeTest, public testing::WithParamInterface<Pi
 // Pinned to pc's adapter the query reaches the router whatever pc's default route; left to the routing
 // table it fails without a default route (the send is refused) or leaves by the other adapter.
 TEST_P(DiscoveryPinning, ReachesTheRouterOnlyWhenPinned) {
-    ArrangeRoutes(GetParam().routes);
+    ArrangeRoutes(GetParam().RouteSet);
     Ipv4Bytes router = Untouched;
-    const bool found = DiscoverRouter(GetParam().pinned ? PcInterface() : std::string(), PcSubnet, router);
-    EXPECT_EQ(found, GetParam().found);
-    EXPECT_EQ(router, GetParam().found ? RouterLan : Untouched);
-    EXPECT_EQ(LoggedDatagrams(GetParam().found ? 1 : 0).size(), GetParam().found ? 1u : 0u);
+    const bool found = DiscoverRouter(GetParam().Pinned ? PcInterface() : std::string(), PcSubnet, router);
+    EXPECT_EQ(found, GetParam().Found);
+    EXPECT_EQ(router, GetParam().Found ? RouterLan : Untouched);
+    EXPECT_EQ(LoggedDatagrams(GetParam().Found ? 1 : 0).size(), GetParam().Found ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,20 +173,20 @@ INSTANTIATE_TEST_SUITE_P(
                     PinningCase{"DefaultRouteElsewherePinned", Routes::DefaultRouteElsewhere, true, true},
                     PinningCase{"DefaultRouteElsewhereUnpinned", Routes::DefaultRouteElsewhere, false, false},
                     PinningCase{"DefaultRouteViaTheRouterUnpinned", Routes::AsSetUp, false, true}),
-    [](const testing::TestParamInfo<PinningCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<PinningCase>& row) { return std::string(row.param.Name); });
 
 struct LanHostCase {
-    const char* name;
+    const char* Name;
     // Another host on pc's segment that answers "QD" at once, and the router's scenario.
-    const char* lanHost;
-    const char* routerScenario;
+    const char* LanHost;
+    const char* RouterScenario;
     // The subnet as the adapter read gives it.
-    DiscoverySubnet subnet;
-    std::optional<Ipv4Bytes> found;
+    DiscoverySubnet Subnet;
+    std::optional<Ipv4Bytes> Found;
     // At least the whole second passes before the choice.
-    bool waitsTheWholeSecond;
+    bool WaitsTheWholeSecond;
 
-    friend void PrintTo(const LanHostCase& row, std::ostream* out) { *out << row.name; }
+    friend void PrintTo(const LanHostCase& row, std::ostream* out) { *out << row.Name; }
 };
 
 class DiscoveryAmongHosts : public ProbeTest, public testing::WithParamInterface<LanHostCase> {};
@@ -196,19 +195,19 @@ class DiscoveryAmongHosts : public ProbeTest, public testing::WithParamInterface
 // is ignored without ending the wait.
 TEST_P(DiscoveryAmongHosts, TakesTheGatewayOrElseTheFirstHostOfTheSubnet) {
     const LanHostCase& c = GetParam();
-    ASSERT_TRUE(net.StartLanHost(QString::fromLatin1(c.lanHost)));
-    ASSERT_TRUE(net.SetRouterScenario({QString::fromLatin1(c.routerScenario)}));
+    ASSERT_TRUE(net_.StartLanHost(QString::fromLatin1(c.LanHost)));
+    ASSERT_TRUE(net_.SetRouterScenario({QString::fromLatin1(c.RouterScenario)}));
     Ipv4Bytes router = Untouched;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(DiscoverRouter(PcInterface(), c.subnet, router), c.found.has_value());
-    if (c.waitsTheWholeSecond) {
+    EXPECT_EQ(DiscoverRouter(PcInterface(), c.Subnet, router), c.Found.has_value());
+    if (c.WaitsTheWholeSecond) {
         EXPECT_GE(clock.elapsed(), 1000);
     }
-    EXPECT_EQ(router, c.found.value_or(Untouched));
+    EXPECT_EQ(router, c.Found.value_or(Untouched));
     // The host writes its log line just after its answer left.
     const auto lanHostAnswered = [this] {
-        for (const QJsonObject& entry : net.LanHostLogEntries()) {
+        for (const QJsonObject& entry : net_.LanHostLogEntries()) {
             if (entry.value(QStringLiteral("answered")).toBool()) {
                 return true;
             }
@@ -245,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // 192.168.0.50 lies outside 192.168.0.96/27.
                     LanHostCase{"OutsideANarrowerSubnet", "192.168.0.50/24", "fault udp-silent", NarrowSubnet,
                                 std::nullopt, true}),
-    [](const testing::TestParamInfo<LanHostCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<LanHostCase>& row) { return std::string(row.param.Name); });
 
 using DhcpProbe = ProbeTest;
 
@@ -254,12 +253,12 @@ HelperOutcome Probe(const std::string& interfaceName) {
 }
 
 TEST_F(DhcpProbe, ADhcpServerAnswers) {
-    ASSERT_TRUE(net.StartDhcpServer());
+    ASSERT_TRUE(net_.StartDhcpServer());
     EXPECT_EQ(Probe(PcInterface()), HelperOutcome::Answered);
 }
 
 TEST_F(DhcpProbe, WithoutADhcpServerThereIsNoAnswerAfterTwoSeconds) {
-    ASSERT_TRUE(net.StopDhcpServer());
+    ASSERT_TRUE(net_.StopDhcpServer());
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(Probe(PcInterface()), HelperOutcome::NoAnswer);
@@ -270,8 +269,8 @@ TEST_F(DhcpProbe, WithoutADhcpServerThereIsNoAnswerAfterTwoSeconds) {
 // What the router's side receives: one 300-byte broadcast from pc to port 67 with the broadcast flag
 // and the magic cookie, and a transaction id of each probe's own.
 TEST_F(DhcpProbe, TheDiscoverOnTheWire) {
-    ASSERT_TRUE(net.StopDhcpServer());
-    Capture capture(net.NamespaceName(Namespace::Router), {QStringLiteral("udp"), QStringLiteral("67")});
+    ASSERT_TRUE(net_.StopDhcpServer());
+    Capture capture(net_.NamespaceName(Namespace::Router), {QStringLiteral("udp"), QStringLiteral("67")});
     ASSERT_TRUE(capture.Listening()) << capture.Problem().toStdString();
 
     EXPECT_EQ(Probe(PcInterface()), HelperOutcome::NoAnswer) << "nothing answers in rtr";
@@ -281,7 +280,7 @@ TEST_F(DhcpProbe, TheDiscoverOnTheWire) {
     ASSERT_EQ(arrivals.size(), 2) << "each probe sends its discover once";
     std::vector<QByteArray> transactions;
     for (const auto& discover : arrivals) {
-        EXPECT_EQ(discover.value(QStringLiteral("from")), net.PcAddress());
+        EXPECT_EQ(discover.value(QStringLiteral("from")), net_.PcAddress());
         EXPECT_EQ(discover.value(QStringLiteral("to")), QStringLiteral("255.255.255.255"));
         const QByteArray bytes = QByteArray::fromHex(discover.value(QStringLiteral("data")).toLatin1());
         ASSERT_EQ(bytes.size(), 300);
@@ -339,8 +338,8 @@ private:
 // noise), again and again for 6 s: no DHCP server appears, and the probe still ends after its one
 // 2-second wait, while the strays go on.
 TEST_F(DhcpProbe, StrayDatagramsOnTheClientPortMakeNoServer) {
-    ASSERT_TRUE(net.StopDhcpServer());
-    DhcpPeer peer(net, "forge");
+    ASSERT_TRUE(net_.StopDhcpServer());
+    DhcpPeer peer(net_, "forge");
     ASSERT_TRUE(peer.Listening()) << peer.Output().toStdString();
 
     EXPECT_EQ(Probe(PcInterface()), HelperOutcome::NoAnswer);
@@ -351,16 +350,16 @@ TEST_F(DhcpProbe, StrayDatagramsOnTheClientPortMakeNoServer) {
 
 // The same peer ending its first round with a true offer to the discover: the probe takes it.
 TEST_F(DhcpProbe, AnOfferAmongStrayDatagramsCounts) {
-    ASSERT_TRUE(net.StopDhcpServer());
-    DhcpPeer peer(net, "answer");
+    ASSERT_TRUE(net_.StopDhcpServer());
+    DhcpPeer peer(net_, "answer");
     ASSERT_TRUE(peer.Listening()) << peer.Output().toStdString();
     EXPECT_EQ(Probe(PcInterface()), HelperOutcome::Answered);
 }
 
 // A real DHCP server's offer counts while another host floods the client port.
 TEST_F(DhcpProbe, ARealServerIsFoundThroughAFlood) {
-    ASSERT_TRUE(net.StartDhcpServer());
-    DhcpPeer peer(net, "flood");
+    ASSERT_TRUE(net_.StartDhcpServer());
+    DhcpPeer peer(net_, "flood");
     ASSERT_TRUE(peer.Listening()) << peer.Output().toStdString();
     EXPECT_EQ(Probe(PcInterface()), HelperOutcome::Answered);
 }
@@ -368,7 +367,7 @@ TEST_F(DhcpProbe, ARealServerIsFoundThroughAFlood) {
 // The port is shared with a DHCP client of the system that allows it; one that holds the port alone
 // makes the probe unavailable, as does an adapter that is not there: none of them is a silent network.
 TEST_F(DhcpProbe, ThePortAndTheAdapterDecideWhetherItCanListen) {
-    ASSERT_TRUE(net.StartDhcpServer());
+    ASSERT_TRUE(net_.StartDhcpServer());
     {
         QUdpSocket client;
         ASSERT_TRUE(client.bind(QHostAddress::AnyIPv4, 68, QAbstractSocket::ShareAddress));
@@ -389,7 +388,7 @@ TEST_F(DhcpProbe, ThePortAndTheAdapterDecideWhetherItCanListen) {
 class DhcpProbePinning : public ProbeTest, public testing::WithParamInterface<Routes> {};
 
 TEST_P(DhcpProbePinning, ReachesTheServerWhateverTheDefaultRoute) {
-    ASSERT_TRUE(net.StartDhcpServer());
+    ASSERT_TRUE(net_.StartDhcpServer());
     ArrangeRoutes(GetParam());
     EXPECT_EQ(Probe(PcInterface()), HelperOutcome::Answered);
 }

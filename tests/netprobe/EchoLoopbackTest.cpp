@@ -32,17 +32,17 @@ constexpr const char* NoEchoSocket =
 class EchoSocketLoopback : public testing::Test {
 protected:
     void SetUp() override {
-        socket = OpenEchoSocket();
+        socket_ = OpenEchoSocket();
         if (!testsupport::IsRoot() &&
-            (socket == nullptr || (socket->Kind() == EchoSocketKind::Helper &&
-                                   socket->Echo(::inet_addr("127.0.0.1"), PayloadBytes(), 128, 0, 1000ms) ==
-                                       EchoOutcome::Unavailable))) {
+            (socket_ == nullptr || (socket_->Kind() == EchoSocketKind::Helper &&
+                                    socket_->Echo(::inet_addr("127.0.0.1"), PayloadBytes(), 128, 0, 1000ms) ==
+                                        EchoOutcome::Unavailable))) {
             ORVANE_NEEDS_ROOT(NoEchoSocket);
         }
-        ASSERT_NE(socket, nullptr) << "root may always run the helper, which is built beside the tests";
+        ASSERT_NE(socket_, nullptr) << "root may always run the helper, which is built beside the tests";
     }
 
-    std::unique_ptr<EchoSocket> socket;
+    std::unique_ptr<EchoSocket> socket_;
 };
 
 // The ping above the socket, with the system's echo socket.
@@ -50,14 +50,14 @@ class PingLoopback : public EchoSocketLoopback {};
 
 TEST_F(EchoSocketLoopback, TheLoopbackAddressAnswers) {
     for (const char* address : {"127.0.0.1", "127.0.0.2"}) {
-        EXPECT_EQ(socket->Echo(::inet_addr(address), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::Reply)
+        EXPECT_EQ(socket_->Echo(::inet_addr(address), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::Reply)
             << address;
     }
 }
 
 TEST_F(EchoSocketLoopback, RepeatedEchoesOnOneSocketEachGetTheirReply) {
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(socket->Echo(::inet_addr("127.0.0.1"), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::Reply)
+        EXPECT_EQ(socket_->Echo(::inet_addr("127.0.0.1"), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::Reply)
             << i;
     }
 }
@@ -67,7 +67,7 @@ TEST_F(EchoSocketLoopback, RefusesTargetsThatCannotAnswer) {
     for (const char* address : {"255.255.255.255", "0.0.0.0", "224.0.0.1", "239.255.255.250", "240.0.0.1"}) {
         in_addr target{};
         ASSERT_NE(::inet_aton(address, &target), 0);
-        EXPECT_EQ(socket->Echo(target.s_addr, PayloadBytes(), 128, 0, 1000ms), EchoOutcome::NotSent)
+        EXPECT_EQ(socket_->Echo(target.s_addr, PayloadBytes(), 128, 0, 1000ms), EchoOutcome::NotSent)
             << address;
     }
 }

@@ -89,17 +89,17 @@ TEST(EchoRequest, ChecksumMatchesTheWorkedExampleOfTheInternetChecksum) {
 }
 
 struct RawCase {
-    const char* name;
-    Bytes packet;
-    EchoAnswer expected;
+    const char* Name;
+    Bytes Packet;
+    EchoAnswer Expected;
 
-    friend void PrintTo(const RawCase& row, std::ostream* out) { *out << row.name; }
+    friend void PrintTo(const RawCase& row, std::ostream* out) { *out << row.Name; }
 };
 
 class RawAnswer : public testing::TestWithParam<RawCase> {};
 
 TEST_P(RawAnswer, IsReadAsExpected) {
-    EXPECT_EQ(ReadRawAnswer(GetParam().packet, Addr("192.168.0.1"), OurId, OurSeq), GetParam().expected);
+    EXPECT_EQ(ReadRawAnswer(GetParam().Packet, Addr("192.168.0.1"), OurId, OurSeq), GetParam().Expected);
 }
 
 Bytes Reply(const char* from, std::uint16_t id = OurId, std::uint16_t seq = OurSeq) {
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ErrorReport(3, "10.0.0.2", "192.168.0.1", OurId, OurSeq + 1), EchoAnswer::Unrelated},
         RawCase{"UnreachableAboutAUdpDatagram", ErrorReport(3, "10.0.0.2", "192.168.0.1", OurId, OurSeq, 17),
                 EchoAnswer::Unrelated}),
-    [](const testing::TestParamInfo<RawCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<RawCase>& row) { return std::string(row.param.Name); });
 
 TEST(RawAnswer, EveryCutOfAnAnswerIsUnrelatedAndReadWithinItsBytes) {
     // Cut packets are read through exactly-sized copies, so that a read past the end shows under the
@@ -192,19 +192,19 @@ TEST(RawAnswer, AnErrorReportThatQuotesTooLittleOfTheRequestIsUnrelated) {
 }
 
 struct DatagramCase {
-    const char* name;
-    Bytes message;
-    const char* source;
-    EchoAnswer expected;
+    const char* Name;
+    Bytes Message;
+    const char* Source;
+    EchoAnswer Expected;
 
-    friend void PrintTo(const DatagramCase& row, std::ostream* out) { *out << row.name; }
+    friend void PrintTo(const DatagramCase& row, std::ostream* out) { *out << row.Name; }
 };
 
 class DatagramAnswer : public testing::TestWithParam<DatagramCase> {};
 
 TEST_P(DatagramAnswer, IsReadAsExpected) {
     const auto& c = GetParam();
-    EXPECT_EQ(ReadDatagramAnswer(c.message, Addr(c.source), Addr("10.0.0.99"), OurSeq), c.expected);
+    EXPECT_EQ(ReadDatagramAnswer(c.Message, Addr(c.Source), Addr("10.0.0.99"), OurSeq), c.Expected);
 }
 
 // A datagram socket's own identifier stands in the reply; the system has matched it already.
@@ -223,24 +223,24 @@ INSTANTIATE_TEST_SUITE_P(
                     DatagramCase{"ShorterThanAHeader", Bytes{0, 0, 0, 0, 0x43, 0x21, 0}, "10.0.0.99",
                                  EchoAnswer::Unrelated},
                     DatagramCase{"Empty", Bytes{}, "10.0.0.99", EchoAnswer::Unrelated}),
-    [](const testing::TestParamInfo<DatagramCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<DatagramCase>& row) { return std::string(row.param.Name); });
 
 struct DatagramErrorCase {
-    const char* name;
-    std::uint8_t type;
-    const char* requestDestination;
-    Bytes quoted;
-    EchoAnswer expected;
+    const char* Name;
+    std::uint8_t Type;
+    const char* RequestDestination;
+    Bytes Quoted;
+    EchoAnswer Expected;
 
-    friend void PrintTo(const DatagramErrorCase& row, std::ostream* out) { *out << row.name; }
+    friend void PrintTo(const DatagramErrorCase& row, std::ostream* out) { *out << row.Name; }
 };
 
 class DatagramError : public testing::TestWithParam<DatagramErrorCase> {};
 
 TEST_P(DatagramError, IsReadAsExpected) {
     const auto& c = GetParam();
-    EXPECT_EQ(ReadDatagramError(c.type, Addr(c.requestDestination), c.quoted, Addr("10.0.0.99"), OurSeq),
-              c.expected);
+    EXPECT_EQ(ReadDatagramError(c.Type, Addr(c.RequestDestination), c.Quoted, Addr("10.0.0.99"), OurSeq),
+              c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,6 +257,6 @@ INSTANTIATE_TEST_SUITE_P(
                                       Icmp(8, 0, EchoBody(0x4321, OurSeq - 1)), EchoAnswer::Unrelated},
                     DatagramErrorCase{"QuoteTooShort", 3, "10.0.0.99", Bytes{8, 0, 0, 0, 0x43, 0x21, 0},
                                       EchoAnswer::Unrelated}),
-    [](const testing::TestParamInfo<DatagramErrorCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<DatagramErrorCase>& row) { return std::string(row.param.Name); });
 
 } // namespace

@@ -16,10 +16,10 @@
 namespace {
 
 struct HelperExit {
-    int status = -1;
-    bool crashed = true;
-    QByteArray output;
-    QByteArray errors;
+    int Status = -1;
+    bool Crashed = true;
+    QByteArray Output;
+    QByteArray Errors;
 };
 
 // The environment of the test with whatever a caller could add that libraries read.
@@ -53,29 +53,29 @@ HelperExit RunHelper(const std::vector<std::string>& arguments, const QProcessEn
         process.waitForFinished();
         return run;
     }
-    run.crashed = process.exitStatus() != QProcess::NormalExit;
-    run.status = process.exitCode();
-    run.output = process.readAllStandardOutput();
-    run.errors = process.readAllStandardError();
+    run.Crashed = process.exitStatus() != QProcess::NormalExit;
+    run.Status = process.exitCode();
+    run.Output = process.readAllStandardOutput();
+    run.Errors = process.readAllStandardError();
     return run;
 }
 
 struct RefusedCase {
-    const char* name;
-    std::vector<std::string> arguments;
+    const char* Name;
+    std::vector<std::string> Arguments;
 
-    friend void PrintTo(const RefusedCase& row, std::ostream* out) { *out << row.name; }
+    friend void PrintTo(const RefusedCase& row, std::ostream* out) { *out << row.Name; }
 };
 
 class HelperRefuses : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(HelperRefuses, WithTheUsageAndStatusTwoAndDoesNothing) {
     ASSERT_FALSE(FindNetprobeHelper().empty()) << "orvane-netprobe is built beside the tests";
-    const HelperExit run = RunHelper(GetParam().arguments, FullEnvironment());
-    EXPECT_FALSE(run.crashed) << run.errors.toStdString();
-    EXPECT_EQ(run.status, 2) << run.errors.toStdString();
-    EXPECT_EQ(run.output, QByteArray()) << "it printed a result";
-    EXPECT_TRUE(run.errors.startsWith("usage: orvane-netprobe")) << run.errors.toStdString();
+    const HelperExit run = RunHelper(GetParam().Arguments, FullEnvironment());
+    EXPECT_FALSE(run.Crashed) << run.Errors.toStdString();
+    EXPECT_EQ(run.Status, 2) << run.Errors.toStdString();
+    EXPECT_EQ(run.Output, QByteArray()) << "it printed a result";
+    EXPECT_TRUE(run.Errors.startsWith("usage: orvane-netprobe")) << run.Errors.toStdString();
 }
 
 const std::string Address = "192.168.0.1";
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"TimeoutWithUnit", Echo(Address, "128", "0", "1000ms")},
         RefusedCase{"NoTimeout", {"echo", Address, "128", "0"}},
         RefusedCase{"ExtraArgument", {"echo", Address, "128", "0", "1000", "1000"}}),
-    [](const testing::TestParamInfo<RefusedCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<RefusedCase>& row) { return std::string(row.param.Name); });
 
 // The same echo to the loopback address with an empty and with a full, hostile environment: the same
 // result. The raw socket needs root here (the helper of a build tree has no capabilities).
@@ -132,9 +132,9 @@ TEST(HelperEnvironment, ChangesNothing) {
     }
     for (const QProcessEnvironment& environment : {QProcessEnvironment(), FullEnvironment()}) {
         const HelperExit run = RunHelper({"echo", "127.0.0.1", "128", "0", "1000"}, environment);
-        EXPECT_FALSE(run.crashed) << run.errors.toStdString();
-        EXPECT_EQ(run.status, 0) << run.output.toStdString() << run.errors.toStdString();
-        EXPECT_TRUE(run.output.startsWith("reply ")) << run.output.toStdString();
+        EXPECT_FALSE(run.Crashed) << run.Errors.toStdString();
+        EXPECT_EQ(run.Status, 0) << run.Output.toStdString() << run.Errors.toStdString();
+        EXPECT_TRUE(run.Output.startsWith("reply ")) << run.Output.toStdString();
     }
 }
 

@@ -60,21 +60,21 @@ TEST_F(HelperRun, TheHelperIsFoundBesideTheProgram) {
 }
 
 struct StatusCase {
-    const char* name;
-    std::string body;
-    HelperOutcome outcome;
-    std::string line;
+    const char* Name;
+    std::string Body;
+    HelperOutcome Outcome;
+    std::string Line;
 
-    friend void PrintTo(const StatusCase& row, std::ostream* out) { *out << row.name; }
+    friend void PrintTo(const StatusCase& row, std::ostream* out) { *out << row.Name; }
 };
 
 class HelperStatuses : public HelperRun, public testing::WithParamInterface<StatusCase> {};
 
 TEST_P(HelperStatuses, BecomeTheProbesOutcome) {
-    UseHelper(GetParam().body);
+    UseHelper(GetParam().Body);
     const HelperResult result = RunNetprobeHelper({"dhcp", "eth0"}, 2000ms);
-    EXPECT_EQ(result.Outcome, GetParam().outcome);
-    EXPECT_EQ(result.Line, GetParam().line);
+    EXPECT_EQ(result.Outcome, GetParam().Outcome);
+    EXPECT_EQ(result.Line, GetParam().Line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Only the first line, and only printable text of it, reaches the log.
                     StatusCase{"UnprintableOutput", "printf 'offer\\033[2J\\001\\nforged line\\n'; exit 0",
                                HelperOutcome::Answered, "offer?[2J?"}),
-    [](const testing::TestParamInfo<StatusCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<StatusCase>& row) { return std::string(row.param.Name); });
 
 // The arguments arrive as given, one by one (no shell reads them), and the environment is empty.
 TEST_F(HelperRun, TheHelperGetsItsArgumentsAndNoEnvironment) {

@@ -43,39 +43,39 @@ QString PayloadHex() {
 // What the ping did with the system's echo socket: each echo's outcome, and whether the thread's
 // events were processed after it (a pause that keeps the window alive; Echo itself processes none).
 struct EchoRecord {
-    std::vector<EchoOutcome> outcomes;
-    std::vector<bool> pausedAfter;
+    std::vector<EchoOutcome> Outcomes;
+    std::vector<bool> PausedAfter;
 };
 
 // Passes every echo on to the system's socket and records it.
 class RecordingEchoSocket : public EchoSocket {
 public:
     RecordingEchoSocket(std::unique_ptr<EchoSocket> system, std::shared_ptr<EchoRecord> record)
-        : m_system(std::move(system)), m_record(std::move(record)) {}
+        : system_(std::move(system)), record_(std::move(record)) {}
 
-    EchoSocketKind Kind() const override { return m_system->Kind(); }
+    EchoSocketKind Kind() const override { return system_->Kind(); }
 
     EchoOutcome Echo(std::uint32_t target, std::span<const std::uint8_t> payload, std::uint8_t timeToLive,
                      std::uint8_t typeOfService, std::chrono::milliseconds timeout) override {
-        const EchoOutcome outcome = m_system->Echo(target, payload, timeToLive, typeOfService, timeout);
-        const std::size_t index = m_record->outcomes.size();
-        m_record->outcomes.push_back(outcome);
-        m_record->pausedAfter.push_back(false);
+        const EchoOutcome outcome = system_->Echo(target, payload, timeToLive, typeOfService, timeout);
+        const std::size_t index = record_->Outcomes.size();
+        record_->Outcomes.push_back(outcome);
+        record_->PausedAfter.push_back(false);
         QTimer::singleShot(0, QCoreApplication::instance(),
-                           [record = m_record, index] { record->pausedAfter[index] = true; });
+                           [record = record_, index] { record->PausedAfter[index] = true; });
         return outcome;
     }
 
 private:
-    std::unique_ptr<EchoSocket> m_system;
-    std::shared_ptr<EchoRecord> m_record;
+    std::unique_ptr<EchoSocket> system_;
+    std::shared_ptr<EchoRecord> record_;
 };
 
 class PingTest : public homenet::HomeNetworkTest {
 protected:
     void SetUp() override {
         homenet::HomeNetworkTest::SetUp();
-        SetEchoSocketSource([record = record]() -> std::unique_ptr<EchoSocket> {
+        SetEchoSocketSource([record = record_]() -> std::unique_ptr<EchoSocket> {
             auto system = OpenEchoSocket();
             if (system == nullptr) {
                 return nullptr;
@@ -87,9 +87,9 @@ protected:
     void TearDown() override {
         SetEchoSocketSource({});
         QCoreApplication::processEvents();
-        if (!m_addedRoute.isEmpty()) {
-            EXPECT_TRUE(net.RunIn(Namespace::Router, {QStringLiteral("ip"), QStringLiteral("route"),
-                                                      QStringLiteral("del"), m_addedRoute})
+        if (!addedRoute_.isEmpty()) {
+            EXPECT_TRUE(net_.RunIn(Namespace::Router, {QStringLiteral("ip"), QStringLiteral("route"),
+                                                       QStringLiteral("del"), addedRoute_})
                             .Succeeded());
         }
         homenet::HomeNetworkTest::TearDown();
@@ -97,50 +97,50 @@ protected:
 
     // Lets pc open ICMP datagram sockets (root's group in ping_group_range), or not (Debian's "1 0").
     void AllowDatagramSockets(bool allow) {
-        ASSERT_TRUE(net.SetSysctl(Namespace::Pc, QStringLiteral("net.ipv4.ping_group_range"),
-                                  allow ? QStringLiteral("0 0") : QStringLiteral("1 0")));
+        ASSERT_TRUE(net_.SetSysctl(Namespace::Pc, QStringLiteral("net.ipv4.ping_group_range"),
+                                   allow ? QStringLiteral("0 0") : QStringLiteral("1 0")));
     }
 
     // Makes the router report every address of 10.9.0.0/16 unreachable at once, every time (its
     // error reports are otherwise rate-limited, per destination and by a budget that the system's
     // namespaces share, which tests running side by side may use up).
     void AddUnreachableRouteInRouter() {
+        ASSERT_TRUE(net_.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_ratelimit"),
+                                   QStringLiteral("0")));
         ASSERT_TRUE(
-            net.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_ratelimit"), QStringLiteral("0")));
-        ASSERT_TRUE(
-            net.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_ratemask"), QStringLiteral("0")));
-        const auto result = net.RunIn(Namespace::Router,
-                                      {QStringLiteral("ip"), QStringLiteral("route"), QStringLiteral("add"),
-                                       QStringLiteral("unreachable"), QStringLiteral("10.9.0.0/16")});
+            net_.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_ratemask"), QStringLiteral("0")));
+        const auto result = net_.RunIn(Namespace::Router,
+                                       {QStringLiteral("ip"), QStringLiteral("route"), QStringLiteral("add"),
+                                        QStringLiteral("unreachable"), QStringLiteral("10.9.0.0/16")});
         ASSERT_TRUE(result.Succeeded()) << result.Describe().toStdString();
-        m_addedRoute = QStringLiteral("10.9.0.0/16");
+        addedRoute_ = QStringLiteral("10.9.0.0/16");
     }
 
-    std::shared_ptr<EchoRecord> record = std::make_shared<EchoRecord>();
+    std::shared_ptr<EchoRecord> record_ = std::make_shared<EchoRecord>();
 
 private:
-    QString m_addedRoute;
+    QString addedRoute_;
 };
 
 TEST_F(PingTest, TheRouterAnswersTheFirstEchoAndNoPauseFollows) {
-    EXPECT_TRUE(PingWithRetries(net.RouterAddress().toStdString(), 3));
-    EXPECT_EQ(record->outcomes, std::vector<EchoOutcome>{EchoOutcome::Reply});
-    EXPECT_EQ(record->pausedAfter, std::vector<bool>{false});
+    EXPECT_TRUE(PingWithRetries(net_.RouterAddress().toStdString(), 3));
+    EXPECT_EQ(record_->Outcomes, std::vector<EchoOutcome>{EchoOutcome::Reply});
+    EXPECT_EQ(record_->PausedAfter, std::vector<bool>{false});
 }
 
 TEST_F(PingTest, AHostOnTheInternetSideAnswersThroughTheRouter) {
-    EXPECT_TRUE(PingWithRetries(net.ProbeAddress().toStdString(), 3));
-    EXPECT_EQ(record->outcomes, std::vector<EchoOutcome>{EchoOutcome::Reply});
+    EXPECT_TRUE(PingWithRetries(net_.ProbeAddress().toStdString(), 3));
+    EXPECT_EQ(record_->Outcomes, std::vector<EchoOutcome>{EchoOutcome::Reply});
 }
 
 TEST_F(PingTest, ARouterThatIgnoresEchoesFailsAfterThreeAttemptsEachFollowedByAPause) {
-    ASSERT_TRUE(net.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_echo_ignore_all"),
-                              QStringLiteral("1")));
+    ASSERT_TRUE(net_.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_echo_ignore_all"),
+                               QStringLiteral("1")));
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(PingWithRetries(net.RouterAddress().toStdString(), 3));
-    EXPECT_EQ(record->outcomes, std::vector<EchoOutcome>(3, EchoOutcome::NoReply));
-    EXPECT_EQ(record->pausedAfter, std::vector<bool>(3, true));
+    EXPECT_FALSE(PingWithRetries(net_.RouterAddress().toStdString(), 3));
+    EXPECT_EQ(record_->Outcomes, std::vector<EchoOutcome>(3, EchoOutcome::NoReply));
+    EXPECT_EQ(record_->PausedAfter, std::vector<bool>(3, true));
     // Each echo waits its full second, each pause its 300 ms.
     EXPECT_GE(clock.elapsed(), 3 * (1000 + 300));
     EXPECT_LT(clock.elapsed(), 30000);
@@ -150,21 +150,21 @@ TEST_F(PingTest, ARouterThatIgnoresEchoesFailsAfterThreeAttemptsEachFollowedByAP
 // reported unreachable) and counts as failure.
 TEST_F(PingTest, UnusedAddressesFail) {
     for (const char* address : {"192.168.0.77", "203.0.113.250"}) {
-        record->outcomes.clear();
-        record->pausedAfter.clear();
+        record_->Outcomes.clear();
+        record_->PausedAfter.clear();
         EXPECT_FALSE(PingWithRetries(address, 3)) << address;
-        EXPECT_EQ(record->outcomes.size(), 3u) << address;
-        EXPECT_EQ(std::count(record->outcomes.begin(), record->outcomes.end(), EchoOutcome::Reply), 0)
+        EXPECT_EQ(record_->Outcomes.size(), 3u) << address;
+        EXPECT_EQ(std::count(record_->Outcomes.begin(), record_->Outcomes.end(), EchoOutcome::Reply), 0)
             << address;
-        EXPECT_EQ(record->pausedAfter, std::vector<bool>(3, true)) << address;
+        EXPECT_EQ(record_->PausedAfter, std::vector<bool>(3, true)) << address;
     }
 }
 
 TEST_F(PingTest, AnUnreachableReportFromTheRouterFails) {
     AddUnreachableRouteInRouter();
     EXPECT_FALSE(PingWithRetries("10.9.0.1", 3));
-    EXPECT_EQ(record->outcomes, std::vector<EchoOutcome>(3, EchoOutcome::Unreachable));
-    EXPECT_EQ(record->pausedAfter, std::vector<bool>(3, true));
+    EXPECT_EQ(record_->Outcomes, std::vector<EchoOutcome>(3, EchoOutcome::Unreachable));
+    EXPECT_EQ(record_->PausedAfter, std::vector<bool>(3, true));
 }
 
 TEST_F(PingTest, TheSystemSocketIsDatagramWhereAllowedElseTheHelper) {
@@ -182,11 +182,11 @@ TEST_F(PingTest, TheSystemSocketIsDatagramWhereAllowedElseTheHelper) {
 TEST_F(PingTest, WithoutAWorkingHelperEveryEchoFails) {
     AllowDatagramSockets(false);
     SetNetprobeHelperForTests("/nonexistent/orvane-netprobe");
-    const PingResult missing = Ping(net.RouterAddress().toStdString(), 2);
+    const PingResult missing = Ping(net_.RouterAddress().toStdString(), 2);
     SetNetprobeHelperForTests({});
     EXPECT_FALSE(missing.Answered);
     EXPECT_FALSE(missing.HadSocket);
-    EXPECT_TRUE(record->outcomes.empty());
+    EXPECT_TRUE(record_->Outcomes.empty());
     EXPECT_EQ(PingResultText(missing).rfind("no answer: no echo socket", 0), 0u) << PingResultText(missing);
 
     // A copy of the helper, without the file capabilities that the build's own may hold, started by
@@ -205,7 +205,7 @@ TEST_F(PingTest, WithoutAWorkingHelperEveryEchoFails) {
         dropped = ::syscall(SYS_setresgid, NobodyId, NobodyId, NobodyId) == 0 &&
                   ::syscall(SYS_setresuid, NobodyId, NobodyId, NobodyId) == 0;
         if (dropped) {
-            powerless = Ping(net.RouterAddress().toStdString(), 2);
+            powerless = Ping(net_.RouterAddress().toStdString(), 2);
         }
     });
     unprivileged.join();
@@ -213,7 +213,7 @@ TEST_F(PingTest, WithoutAWorkingHelperEveryEchoFails) {
     ASSERT_TRUE(dropped);
     EXPECT_TRUE(powerless.HadSocket);
     EXPECT_FALSE(powerless.Answered);
-    EXPECT_EQ(record->outcomes, std::vector<EchoOutcome>(2, EchoOutcome::Unavailable));
+    EXPECT_EQ(record_->Outcomes, std::vector<EchoOutcome>(2, EchoOutcome::Unavailable));
     EXPECT_NE(PingResultText(powerless).find("could not open its ICMP socket"), std::string::npos)
         << PingResultText(powerless);
 }
@@ -230,9 +230,9 @@ TEST_P(EchoSocketKinds, AnswerOnlyFromHostsThatReply) {
     const auto socket = Open();
     ASSERT_NE(socket, nullptr);
     const std::vector<std::pair<QString, bool>> cases{
-        {net.RouterAddress(), true}, {net.ProbeAddress(), true},
-        {net.DnsAddress(), true},    {QStringLiteral("192.168.0.77"), false},
-        {net.RouterAddress(), true},
+        {net_.RouterAddress(), true}, {net_.ProbeAddress(), true},
+        {net_.DnsAddress(), true},    {QStringLiteral("192.168.0.77"), false},
+        {net_.RouterAddress(), true},
     };
     for (const auto& [address, answers] : cases) {
         const EchoOutcome outcome = socket->Echo(Addr(address), PayloadBytes(), 128, 0, 1000ms);
@@ -247,12 +247,12 @@ TEST_P(EchoSocketKinds, ReportAnUnreachableDestination) {
     EXPECT_EQ(socket->Echo(Addr(QStringLiteral("10.9.0.1")), PayloadBytes(), 128, 0, 1000ms),
               EchoOutcome::Unreachable);
     // The socket goes on working after the report.
-    EXPECT_EQ(socket->Echo(Addr(net.RouterAddress()), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::Reply);
+    EXPECT_EQ(socket->Echo(Addr(net_.RouterAddress()), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::Reply);
 }
 
 TEST_P(EchoSocketKinds, IgnoreOtherProgramsRepliesWhileWaiting) {
-    ASSERT_TRUE(net.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_echo_ignore_all"),
-                              QStringLiteral("1")));
+    ASSERT_TRUE(net_.SetSysctl(Namespace::Router, QStringLiteral("net.ipv4.icmp_echo_ignore_all"),
+                               QStringLiteral("1")));
     const auto socket = Open();
     const auto other = OpenEchoSocket(GetParam());
     ASSERT_NE(socket, nullptr);
@@ -260,14 +260,14 @@ TEST_P(EchoSocketKinds, IgnoreOtherProgramsRepliesWhileWaiting) {
     // Another program of pc pings the internet side meanwhile; a raw socket sees its replies too, and
     // none of them answers this echo.
     std::vector<EchoOutcome> otherOutcomes;
-    const std::uint32_t internetSide = Addr(net.ProbeAddress());
+    const std::uint32_t internetSide = Addr(net_.ProbeAddress());
     std::thread pinger([&] {
         for (int i = 0; i < 5; ++i) {
             std::this_thread::sleep_for(100ms);
             otherOutcomes.push_back(other->Echo(internetSide, PayloadBytes(), 128, 0, 1000ms));
         }
     });
-    EXPECT_EQ(socket->Echo(Addr(net.RouterAddress()), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::NoReply);
+    EXPECT_EQ(socket->Echo(Addr(net_.RouterAddress()), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::NoReply);
     pinger.join();
     EXPECT_EQ(otherOutcomes, std::vector<EchoOutcome>(5, EchoOutcome::Reply));
 }
@@ -276,13 +276,13 @@ TEST_P(EchoSocketKinds, IgnoreOtherProgramsRepliesWhileWaiting) {
 TEST_P(EchoSocketKinds, SendTheRequestAsTheRouterReceivesIt) {
     const auto socket = Open();
     ASSERT_NE(socket, nullptr);
-    Capture capture(net.NamespaceName(Namespace::Router), {QStringLiteral("icmp")});
+    Capture capture(net_.NamespaceName(Namespace::Router), {QStringLiteral("icmp")});
     ASSERT_TRUE(capture.Listening()) << capture.Problem().toStdString();
-    EXPECT_EQ(socket->Echo(Addr(net.RouterAddress()), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::Reply);
+    EXPECT_EQ(socket->Echo(Addr(net_.RouterAddress()), PayloadBytes(), 128, 0, 1000ms), EchoOutcome::Reply);
     const auto arrivals = capture.Finish(1);
     ASSERT_EQ(arrivals.size(), 1);
-    EXPECT_EQ(arrivals.front().value(QStringLiteral("from")), net.PcAddress());
-    EXPECT_EQ(arrivals.front().value(QStringLiteral("to")), net.RouterAddress());
+    EXPECT_EQ(arrivals.front().value(QStringLiteral("from")), net_.PcAddress());
+    EXPECT_EQ(arrivals.front().value(QStringLiteral("to")), net_.RouterAddress());
     EXPECT_EQ(arrivals.front().value(QStringLiteral("ttl")), QStringLiteral("128"));
     EXPECT_EQ(arrivals.front().value(QStringLiteral("tos")), QStringLiteral("0"));
     EXPECT_EQ(arrivals.front().value(QStringLiteral("data")), PayloadHex());
@@ -292,17 +292,17 @@ TEST_P(EchoSocketKinds, SendTheRequestAsTheRouterReceivesIt) {
 // router sees only the one ordinary echo sent after them.
 TEST_P(EchoSocketKinds, NeverPingABroadcastAddress) {
     AllowDatagramSockets(GetParam() == EchoSocketKind::Datagram);
-    Capture capture(net.NamespaceName(Namespace::Router), {QStringLiteral("icmp")});
+    Capture capture(net_.NamespaceName(Namespace::Router), {QStringLiteral("icmp")});
     ASSERT_TRUE(capture.Listening()) << capture.Problem().toStdString();
     for (const char* address : {"255.255.255.255", "not an address", "192.168.0.255", "192.168.000.00001"}) {
-        record->outcomes.clear();
+        record_->Outcomes.clear();
         EXPECT_FALSE(PingWithRetries(address, 1)) << address;
-        EXPECT_EQ(record->outcomes, std::vector<EchoOutcome>{EchoOutcome::NotSent}) << address;
+        EXPECT_EQ(record_->Outcomes, std::vector<EchoOutcome>{EchoOutcome::NotSent}) << address;
     }
-    EXPECT_TRUE(PingWithRetries(net.RouterAddress().toStdString(), 1));
+    EXPECT_TRUE(PingWithRetries(net_.RouterAddress().toStdString(), 1));
     const auto arrivals = capture.Finish(1);
     ASSERT_EQ(arrivals.size(), 1);
-    EXPECT_EQ(arrivals.front().value(QStringLiteral("to")), net.RouterAddress());
+    EXPECT_EQ(arrivals.front().value(QStringLiteral("to")), net_.RouterAddress());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EchoSocketKinds,

@@ -19,29 +19,27 @@ using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 struct EchoCall {
-    std::uint32_t target = 0;
-    Bytes payload;
-    std::uint8_t timeToLive = 0;
-    std::uint8_t typeOfService = 0;
-    std::chrono::milliseconds timeout{};
+    std::uint32_t Target = 0;
+    Bytes Payload;
+    std::uint8_t TimeToLive = 0;
+    std::uint8_t TypeOfService = 0;
+    std::chrono::milliseconds Timeout{};
 };
 
 struct EchoLog {
     // The outcome of the n-th echo; NoReply after the script's end.
-    std::vector<EchoOutcome> script;
-    std::vector<EchoCall> calls;
+    std::vector<EchoOutcome> Script;
+    std::vector<EchoCall> Calls;
     // Per echo: whether the thread's events were processed after it, that is whether a pause that
     // keeps the window alive followed it. Echo itself never processes events.
-    std::vector<bool> pausedAfter;
-    int openSockets = 0;
+    std::vector<bool> PausedAfter;
+    int OpenSockets = 0;
 };
 
 class ScriptedEchoSocket : public EchoSocket {
 public:
-    explicit ScriptedEchoSocket(std::shared_ptr<EchoLog> log) : m_log(std::move(log)) {
-        ++m_log->openSockets;
-    }
-    ~ScriptedEchoSocket() override { --m_log->openSockets; }
+    explicit ScriptedEchoSocket(std::shared_ptr<EchoLog> log) : log_(std::move(log)) { ++log_->OpenSockets; }
+    ~ScriptedEchoSocket() override { --log_->OpenSockets; }
     ScriptedEchoSocket(const ScriptedEchoSocket&) = delete;
     ScriptedEchoSocket& operator=(const ScriptedEchoSocket&) = delete;
 
@@ -49,17 +47,17 @@ public:
 
     EchoOutcome Echo(std::uint32_t target, std::span<const std::uint8_t> payload, std::uint8_t timeToLive,
                      std::uint8_t typeOfService, std::chrono::milliseconds timeout) override {
-        const std::size_t index = m_log->calls.size();
-        m_log->calls.push_back(
+        const std::size_t index = log_->Calls.size();
+        log_->Calls.push_back(
             {target, Bytes(payload.begin(), payload.end()), timeToLive, typeOfService, timeout});
-        m_log->pausedAfter.push_back(false);
+        log_->PausedAfter.push_back(false);
         QTimer::singleShot(0, QCoreApplication::instance(),
-                           [log = m_log, index] { log->pausedAfter[index] = true; });
-        return index < m_log->script.size() ? m_log->script[index] : EchoOutcome::NoReply;
+                           [log = log_, index] { log->PausedAfter[index] = true; });
+        return index < log_->Script.size() ? log_->Script[index] : EchoOutcome::NoReply;
     }
 
 private:
-    std::shared_ptr<EchoLog> m_log;
+    std::shared_ptr<EchoLog> log_;
 };
 
 // Puts a scripted echo socket in place of the system's for one test (or none at all, as on a system
@@ -67,8 +65,8 @@ private:
 class ScriptedEcho : public testing::Test {
 protected:
     void UseScript(std::vector<EchoOutcome> script) {
-        log->script = std::move(script);
-        SetEchoSocketSource([log = log] { return std::make_unique<ScriptedEchoSocket>(log); });
+        log_->Script = std::move(script);
+        SetEchoSocketSource([log = log_] { return std::make_unique<ScriptedEchoSocket>(log); });
     }
     static void UseNoSocket() {
         SetEchoSocketSource([] { return std::unique_ptr<EchoSocket>(); });
@@ -79,7 +77,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::shared_ptr<EchoLog> log = std::make_shared<EchoLog>();
+    std::shared_ptr<EchoLog> log_ = std::make_shared<EchoLog>();
 };
 
 std::uint32_t Addr(const char* text) {
@@ -89,35 +87,35 @@ std::uint32_t Addr(const char* text) {
 }
 
 struct RetryCase {
-    const char* name;
-    int attempts;
-    std::vector<EchoOutcome> script;
-    bool expected;
+    const char* Name;
+    int Attempts;
+    std::vector<EchoOutcome> Script;
+    bool Expected;
     // Per echo made, whether a pause followed it.
-    std::vector<bool> pausedAfter;
+    std::vector<bool> PausedAfter;
 
-    friend void PrintTo(const RetryCase& row, std::ostream* out) { *out << row.name; }
+    friend void PrintTo(const RetryCase& row, std::ostream* out) { *out << row.Name; }
 };
 
 class PingRetries : public ScriptedEcho, public testing::WithParamInterface<RetryCase> {};
 
 TEST_P(PingRetries, EchoesAndPausesAsTheAnswersCome) {
     const RetryCase& c = GetParam();
-    UseScript(c.script);
+    UseScript(c.Script);
     QElapsedTimer clock;
     clock.start();
-    const bool result = PingWithRetries("192.168.0.1", c.attempts);
+    const bool result = PingWithRetries("192.168.0.1", c.Attempts);
     const qint64 elapsed = clock.elapsed();
 
-    EXPECT_EQ(result, c.expected);
-    EXPECT_EQ(log->pausedAfter, c.pausedAfter);
-    ASSERT_EQ(log->calls.size(), c.pausedAfter.size());
-    for (const EchoCall& call : log->calls) {
-        EXPECT_EQ(call.target, Addr("192.168.0.1"));
+    EXPECT_EQ(result, c.Expected);
+    EXPECT_EQ(log_->PausedAfter, c.PausedAfter);
+    ASSERT_EQ(log_->Calls.size(), c.PausedAfter.size());
+    for (const EchoCall& call : log_->Calls) {
+        EXPECT_EQ(call.Target, Addr("192.168.0.1"));
     }
-    const auto pauses = std::count(c.pausedAfter.begin(), c.pausedAfter.end(), true);
+    const auto pauses = std::count(c.PausedAfter.begin(), c.PausedAfter.end(), true);
     EXPECT_GE(elapsed, 300 * pauses);
-    EXPECT_EQ(log->openSockets, 0) << "the echo socket outlived the ping";
+    EXPECT_EQ(log_->OpenSockets, 0) << "the echo socket outlived the ping";
 }
 
 constexpr auto Reply = EchoOutcome::Reply;
@@ -141,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RetryCase{
                         "RefusedRequestsFail", 3, {NotSent, NotSent, NotSent}, false, {true, true, true}},
                     RetryCase{"NoAttempts", 0, {Reply}, false, {}}),
-    [](const testing::TestParamInfo<RetryCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<RetryCase>& row) { return std::string(row.param.Name); });
 
 using CicmpRequest = ScriptedEcho;
 
@@ -153,15 +151,15 @@ TEST_F(CicmpRequest, OneEchoCarriesThePayloadTextTtl128Tos0AndWaitsOneSecond) {
     EXPECT_TRUE(icmp.Echo());
     icmp.Close();
 
-    ASSERT_EQ(log->calls.size(), 1u);
-    const EchoCall& call = log->calls.front();
-    EXPECT_EQ(call.target, Addr("10.0.0.99"));
+    ASSERT_EQ(log_->Calls.size(), 1u);
+    const EchoCall& call = log_->Calls.front();
+    EXPECT_EQ(call.Target, Addr("10.0.0.99"));
     const std::string text = "#From Brevant App";
-    EXPECT_EQ(call.payload, Bytes(text.begin(), text.end())) << "no terminator, nothing else";
-    EXPECT_EQ(call.timeToLive, 128);
-    EXPECT_EQ(call.typeOfService, 0);
-    EXPECT_EQ(call.timeout, 1000ms);
-    EXPECT_EQ(log->openSockets, 0);
+    EXPECT_EQ(call.Payload, Bytes(text.begin(), text.end())) << "no terminator, nothing else";
+    EXPECT_EQ(call.TimeToLive, 128);
+    EXPECT_EQ(call.TypeOfService, 0);
+    EXPECT_EQ(call.Timeout, 1000ms);
+    EXPECT_EQ(log_->OpenSockets, 0);
 }
 
 TEST_F(CicmpRequest, OnlyAReplyIsSuccess) {
@@ -178,16 +176,16 @@ TEST_F(CicmpRequest, ANewObjectPingsTheLoopbackAddress) {
     CICMP icmp;
     icmp.Open();
     EXPECT_TRUE(icmp.Echo());
-    ASSERT_EQ(log->calls.size(), 1u);
-    EXPECT_EQ(log->calls.front().target, Addr("127.0.0.1"));
+    ASSERT_EQ(log_->Calls.size(), 1u);
+    EXPECT_EQ(log_->Calls.front().Target, Addr("127.0.0.1"));
 }
 
 struct AddressCase {
-    const char* name;
-    std::string text;
-    std::uint32_t expected;
+    const char* Name;
+    std::string Text;
+    std::uint32_t Expected;
 
-    friend void PrintTo(const AddressCase& row, std::ostream* out) { *out << row.name; }
+    friend void PrintTo(const AddressCase& row, std::ostream* out) { *out << row.Name; }
 };
 
 class CicmpAddress : public ScriptedEcho, public testing::WithParamInterface<AddressCase> {};
@@ -198,10 +196,10 @@ TEST_P(CicmpAddress, IsReadAsInetAddrReadsIt) {
     UseScript({NotSent});
     CICMP icmp;
     icmp.Open();
-    icmp.SetAddress(GetParam().text);
+    icmp.SetAddress(GetParam().Text);
     icmp.Echo();
-    ASSERT_EQ(log->calls.size(), 1u);
-    EXPECT_EQ(log->calls.front().target, GetParam().expected);
+    ASSERT_EQ(log_->Calls.size(), 1u);
+    EXPECT_EQ(log_->Calls.front().Target, GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // 17 characters: cut to 16 it would read as 192.168.0.1.
                     AddressCase{"TooLongToBeCut", "192.168.000.00001", INADDR_NONE},
                     AddressCase{"NulInside", std::string("10.0.0.1\0.5", 11), INADDR_NONE}),
-    [](const testing::TestParamInfo<AddressCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<AddressCase>& row) { return std::string(row.param.Name); });
 
 using CicmpWithoutSocket = ScriptedEcho;
 
@@ -240,32 +238,32 @@ TEST_F(CicmpWithoutSocket, EchoBeforeOpenAndAfterCloseSendsNothing) {
     ASSERT_TRUE(icmp.Open());
     icmp.Close();
     EXPECT_FALSE(icmp.Echo());
-    EXPECT_TRUE(log->calls.empty());
-    EXPECT_EQ(log->openSockets, 0);
+    EXPECT_TRUE(log_->Calls.empty());
+    EXPECT_EQ(log_->OpenSockets, 0);
 }
 
 // What --verbose and the run report say of a failed ping: a missing or powerless echo service is
 // told apart from a network that does not answer.
 struct ResultTextCase {
-    const char* name;
-    bool socket;
-    std::vector<EchoOutcome> script;
-    std::string text;
+    const char* Name;
+    bool Socket;
+    std::vector<EchoOutcome> Script;
+    std::string Text;
 
-    friend void PrintTo(const ResultTextCase& row, std::ostream* out) { *out << row.name; }
+    friend void PrintTo(const ResultTextCase& row, std::ostream* out) { *out << row.Name; }
 };
 
 class PingResultTexts : public ScriptedEcho, public testing::WithParamInterface<ResultTextCase> {};
 
 TEST_P(PingResultTexts, TellWhyThereWasNoAnswer) {
-    if (GetParam().socket) {
-        UseScript(GetParam().script);
+    if (GetParam().Socket) {
+        UseScript(GetParam().Script);
     } else {
         UseNoSocket();
     }
     const PingResult result = Ping("192.168.0.1", 2);
-    EXPECT_EQ(result.Answered, GetParam().text == "answered");
-    EXPECT_EQ(PingResultText(result).substr(0, GetParam().text.size()), GetParam().text)
+    EXPECT_EQ(result.Answered, GetParam().Text == "answered");
+    EXPECT_EQ(PingResultText(result).substr(0, GetParam().Text.size()), GetParam().Text)
         << PingResultText(result);
 }
 
@@ -280,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {EchoOutcome::Unavailable, EchoOutcome::Unavailable},
                                    "no answer: the helper orvane-netprobe could not open its ICMP socket"},
                     ResultTextCase{"NoEchoService", false, {}, "no answer: no echo socket"}),
-    [](const testing::TestParamInfo<ResultTextCase>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<ResultTextCase>& row) { return std::string(row.param.Name); });
 
 // Once the user has closed the window, a ping sends nothing and returns at once, without its pauses.
 TEST_F(ScriptedEcho, ACancelledRunSendsNoEcho) {
@@ -293,7 +291,7 @@ TEST_F(ScriptedEcho, ACancelledRunSendsNoEcho) {
     RunCancellation::Instance().ResetForTests();
     EXPECT_FALSE(result.Answered);
     EXPECT_EQ(PingResultText(result), "cancelled");
-    EXPECT_TRUE(log->calls.empty());
+    EXPECT_TRUE(log_->Calls.empty());
     EXPECT_LT(elapsed, 1500) << "the pauses of ten attempts were waited out";
 }
 

@@ -29,27 +29,27 @@ QByteArray AsBytes(std::span<const std::uint8_t> bytes) {
 class Peer {
 public:
     explicit Peer(const char* address, QAbstractSocket::BindMode mode = QAbstractSocket::DefaultForPlatform) {
-        EXPECT_TRUE(m_socket.bind(QHostAddress(QString::fromLatin1(address)), 0, mode))
-            << m_socket.errorString().toStdString();
+        EXPECT_TRUE(socket_.bind(QHostAddress(QString::fromLatin1(address)), 0, mode))
+            << socket_.errorString().toStdString();
     }
-    quint16 Port() const { return m_socket.localPort(); }
+    quint16 Port() const { return socket_.localPort(); }
     // The next datagram that arrives within 5 s; an invalid one when none does.
     QNetworkDatagram Next() {
-        if (!m_socket.hasPendingDatagrams() && !m_socket.waitForReadyRead(5000)) {
+        if (!socket_.hasPendingDatagrams() && !socket_.waitForReadyRead(5000)) {
             return {};
         }
-        return m_socket.receiveDatagram();
+        return socket_.receiveDatagram();
     }
     // Whether another datagram arrives within the time.
     bool AnotherWithin(int milliseconds) {
-        return m_socket.hasPendingDatagrams() || m_socket.waitForReadyRead(milliseconds);
+        return socket_.hasPendingDatagrams() || socket_.waitForReadyRead(milliseconds);
     }
     void SendTo(const QByteArray& payload, const QHostAddress& address, quint16 port) {
-        ASSERT_EQ(m_socket.writeDatagram(payload, address, port), payload.size());
+        ASSERT_EQ(socket_.writeDatagram(payload, address, port), payload.size());
     }
 
 private:
-    QUdpSocket m_socket;
+    QUdpSocket socket_;
 };
 
 // Opens a client towards the peer and sends it the query; the peer's view of the sender.
@@ -202,11 +202,11 @@ TEST(UdpClient, CanBePinnedToTheInterfaceItSendsBy) {
 }
 
 struct OpenFailure {
-    const char* name;
-    std::string destination;
-    std::string interfaceName;
+    const char* Name;
+    std::string Destination;
+    std::string InterfaceName;
 
-    friend void PrintTo(const OpenFailure& row, std::ostream* out) { *out << row.name; }
+    friend void PrintTo(const OpenFailure& row, std::ostream* out) { *out << row.Name; }
 };
 
 class UdpClientOpen : public testing::TestWithParam<OpenFailure> {};
@@ -215,8 +215,8 @@ class UdpClientOpen : public testing::TestWithParam<OpenFailure> {};
 TEST_P(UdpClientOpen, FailsAndLeavesNothingToSendOrWaitFor) {
     Peer router("127.0.0.1");
     CUDPClient client;
-    client.SetDestination(GetParam().destination);
-    client.SetInterface(GetParam().interfaceName);
+    client.SetDestination(GetParam().Destination);
+    client.SetInterface(GetParam().InterfaceName);
     EXPECT_FALSE(client.Open(router.Port()));
     client.SetPayload(Query);
     EXPECT_FALSE(client.Send(1));
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenFailure{"NoSuchInterface", "127.0.0.1", "nosuchif0"},
                     OpenFailure{"InterfaceNameTooLong", "127.0.0.1", "abcdefghijklmnop"},
                     OpenFailure{"InterfaceNameWithNul", "127.0.0.1", std::string("lo\0x", 4)}),
-    [](const testing::TestParamInfo<OpenFailure>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<OpenFailure>& row) { return std::string(row.param.Name); });
 
 TEST(UdpClient, SendAndReceiveWithoutOpenFail) {
     CUDPClient client;

@@ -39,26 +39,26 @@ private:
 };
 
 struct ReachabilityCase {
-    const char* name;
-    Environment environment;
-    bool reachable;
+    const char* Name;
+    Environment Setting;
+    bool Reachable;
 };
 
 void PrintTo(const ReachabilityCase& row, std::ostream* out) {
-    *out << row.name;
+    *out << row.Name;
 }
 
 class ReachabilityTest : public testing::TestWithParam<ReachabilityCase> {};
 
 TEST_P(ReachabilityTest, PlatformProfileFollowsNetworkManager) {
-    EnvironmentUnderTest environment(GetParam().environment);
+    EnvironmentUnderTest environment(GetParam().Setting);
     ASSERT_TRUE(environment.Started()) << environment.Errors();
 
-    EXPECT_EQ(NetworkManagerReachable(), GetParam().reachable);
+    EXPECT_EQ(NetworkManagerReachable(), GetParam().Reachable);
     const PlatformProfile profile = ReadPlatformProfile();
     EXPECT_TRUE(profile.IsNtFamily);
     // Without NetworkManager the wizard cannot switch the adapter itself and asks the user to.
-    EXPECT_EQ(profile.IsVistaOrLater, !GetParam().reachable);
+    EXPECT_EQ(profile.IsVistaOrLater, !GetParam().Reachable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, ReachabilityTest,
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Environments, ReachabilityTest,
                                          ReachabilityCase{"NotOnTheBus",
                                                           Environment::BusWithoutNetworkManager, false},
                                          ReachabilityCase{"NoBus", Environment::NoBus, false}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 // A NetworkManager that holds its name but answers nothing is given up after the call time-out.
 TEST(StuckNetworkManagerTest, CountsAsNotReachable) {
@@ -90,16 +90,16 @@ TEST(StuckNetworkManagerTest, CountsAsNotReachable) {
 
 // One wired device "eth7" as NetworkManager may present it.
 struct DhcpCase {
-    const char* name;
-    const char* method; // the IPv4 method of the device's profile; nullptr: no ipv4 group
-    bool active;        // the profile is active on the device
-    bool managed;
-    const char* askedInterface;
-    std::optional<bool> expected;
+    const char* Name;
+    const char* Method; // the IPv4 method of the device's profile; nullptr: no ipv4 group
+    bool Active;        // the profile is active on the device
+    bool Managed;
+    const char* AskedInterface;
+    std::optional<bool> Expected;
 };
 
 void PrintTo(const DhcpCase& row, std::ostream* out) {
-    *out << row.name;
+    *out << row.Name;
 }
 
 class UsesDhcpTest : public testing::TestWithParam<DhcpCase> {};
@@ -112,7 +112,7 @@ TEST_P(UsesDhcpTest, ReadsTheIpv4MethodOfTheActiveProfile) {
     const QString otherDevice = networkManager.AddEthernetDevice(QStringLiteral("eth8"));
     ConnectionSettings other = NetworkManagerMock::StaticEthernetProfile(
         QStringLiteral("other"), QStringLiteral("10.3.0.2"), 24, QStringLiteral("10.3.0.1"), {});
-    if (row.method != nullptr && QLatin1StringView(row.method) != QLatin1StringView("auto")) {
+    if (row.Method != nullptr && QLatin1StringView(row.Method) != QLatin1StringView("auto")) {
         other[QStringLiteral("ipv4")].insert(QStringLiteral("method"), QStringLiteral("auto"));
     }
     ASSERT_TRUE(networkManager.ActivateOnDevice(networkManager.AddConnection(other), otherDevice));
@@ -120,22 +120,22 @@ TEST_P(UsesDhcpTest, ReadsTheIpv4MethodOfTheActiveProfile) {
     const QString device = networkManager.AddEthernetDevice(QStringLiteral("eth7"));
     ConnectionSettings profile = NetworkManagerMock::StaticEthernetProfile(
         QStringLiteral("wired"), QStringLiteral("10.4.0.2"), 24, QStringLiteral("10.4.0.1"), {});
-    if (row.method == nullptr) {
+    if (row.Method == nullptr) {
         profile.remove(QStringLiteral("ipv4"));
     } else {
-        profile[QStringLiteral("ipv4")].insert(QStringLiteral("method"), QString::fromLatin1(row.method));
+        profile[QStringLiteral("ipv4")].insert(QStringLiteral("method"), QString::fromLatin1(row.Method));
     }
     const QString connection = networkManager.AddConnection(profile);
     ASSERT_FALSE(connection.isEmpty()) << networkManager.Errors().toStdString();
     ASSERT_TRUE(networkManager.SetAvailableConnections(device, {connection}));
-    if (row.active) {
+    if (row.Active) {
         ASSERT_TRUE(networkManager.ActivateOnDevice(connection, device));
     }
-    if (!row.managed) {
+    if (!row.Managed) {
         ASSERT_TRUE(networkManager.SetDeviceProperty(device, QStringLiteral("Managed"), false));
     }
 
-    EXPECT_EQ(NetworkManagerUsesDhcp(row.askedInterface), row.expected);
+    EXPECT_EQ(NetworkManagerUsesDhcp(row.AskedInterface), row.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DhcpCase{"NotManaged", "auto", true, false, "eth7", std::nullopt},
                     DhcpCase{"UnknownInterface", "auto", true, true, "eth9", std::nullopt},
                     DhcpCase{"EmptyInterfaceName", "auto", true, true, "", std::nullopt}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(UsesDhcpWithoutNetworkManagerTest, TellsNothing) {
     {

@@ -14,39 +14,39 @@ namespace {
 
 // What every look-up of the phonebook gives after one load.
 struct LookUps {
-    bool loaded = false;
-    bool pppoeFound = false;
-    std::string pppoeUser;
-    std::string pppoeService;
-    bool hasPptp = false;
-    bool hasL2tp = false;
-    bool pptpFound = false;
-    std::string pptpUser;
-    bool l2tpFound = false;
-    std::string l2tpUser;
-    std::string l2tpServer;
+    bool Loaded = false;
+    bool PppoeFound = false;
+    std::string PppoeUser;
+    std::string PppoeService;
+    bool HasPptp = false;
+    bool HasL2tp = false;
+    bool PptpFound = false;
+    std::string PptpUser;
+    bool L2tpFound = false;
+    std::string L2tpUser;
+    std::string L2tpServer;
 
     bool operator==(const LookUps&) const = default;
 };
 
 void PrintTo(const LookUps& l, std::ostream* out) {
-    *out << "{loaded " << l.loaded << ", pppoe " << l.pppoeFound << " '" << l.pppoeUser << "' '"
-         << l.pppoeService << "', hasPptp " << l.hasPptp << ", hasL2tp " << l.hasL2tp << ", pptp "
-         << l.pptpFound << " '" << l.pptpUser << "', l2tp " << l.l2tpFound << " '" << l.l2tpUser << "' '"
-         << l.l2tpServer << "'}";
+    *out << "{loaded " << l.Loaded << ", pppoe " << l.PppoeFound << " '" << l.PppoeUser << "' '"
+         << l.PppoeService << "', hasPptp " << l.HasPptp << ", hasL2tp " << l.HasL2tp << ", pptp "
+         << l.PptpFound << " '" << l.PptpUser << "', l2tp " << l.L2tpFound << " '" << l.L2tpUser << "' '"
+         << l.L2tpServer << "'}";
 }
 
 // Runs every look-up with outputs that hold text beforehand, so that a look-up that fails must have
 // cleared them.
 LookUps LookUpAll(CMyRas& phonebook, bool loaded) {
     LookUps result;
-    result.loaded = loaded;
-    result.pppoeUser = result.pppoeService = result.pptpUser = result.l2tpUser = result.l2tpServer = "stale";
-    result.pppoeFound = phonebook.FindPppoeEntry(result.pppoeUser, result.pppoeService);
-    result.hasPptp = phonebook.HasVpnEntry(4);
-    result.hasL2tp = phonebook.HasVpnEntry(5);
-    result.pptpFound = phonebook.FindPptpEntry(result.pptpUser);
-    result.l2tpFound = phonebook.FindL2tpEntry(result.l2tpUser, result.l2tpServer);
+    result.Loaded = loaded;
+    result.PppoeUser = result.PppoeService = result.PptpUser = result.L2tpUser = result.L2tpServer = "stale";
+    result.PppoeFound = phonebook.FindPppoeEntry(result.PppoeUser, result.PppoeService);
+    result.HasPptp = phonebook.HasVpnEntry(4);
+    result.HasL2tp = phonebook.HasVpnEntry(5);
+    result.PptpFound = phonebook.FindPptpEntry(result.PptpUser);
+    result.L2tpFound = phonebook.FindL2tpEntry(result.L2tpUser, result.L2tpServer);
     return result;
 }
 
@@ -61,9 +61,9 @@ ConnectionSettings WithType(ConnectionSettings settings, const QString& type) {
 }
 
 struct PhonebookCase {
-    const char* name;
-    std::vector<ConnectionSettings> profiles;
-    LookUps expected;
+    const char* Name;
+    std::vector<ConnectionSettings> Profiles;
+    LookUps Expected;
 };
 
 std::vector<PhonebookCase> PhonebookCases() {
@@ -80,22 +80,22 @@ std::vector<PhonebookCase> PhonebookCases() {
 
     PhonebookCase twelve{"TwelveEntriesOnlyTheFirstTenAreLookedAt", {}, {}};
     for (int i = 1; i <= 10; ++i) {
-        twelve.profiles.push_back(
+        twelve.Profiles.push_back(
             pptp(QStringLiteral("vpn%1").arg(i), s("10.1.0.1"), QStringLiteral("p%1").arg(i)));
     }
-    twelve.profiles.push_back(l2tp(s("eleventh"), s("10.2.0.1"), s("late")));
-    twelve.profiles.push_back(pppoe(s("twelfth"), s("late"), s("isp")));
-    twelve.expected = {true, false, "", "", true, false, true, "p1", false, "", ""};
+    twelve.Profiles.push_back(l2tp(s("eleventh"), s("10.2.0.1"), s("late")));
+    twelve.Profiles.push_back(pppoe(s("twelfth"), s("late"), s("isp")));
+    twelve.Expected = {true, false, "", "", true, false, true, "p1", false, "", ""};
     cases.push_back(twelve);
 
     PhonebookCase others{"OtherProfilesAreNoEntries", {}, {}};
     for (int i = 1; i <= 10; ++i) {
-        others.profiles.push_back(Wired(QStringLiteral("wired%1").arg(i)));
+        others.Profiles.push_back(Wired(QStringLiteral("wired%1").arg(i)));
     }
-    others.profiles.push_back(NetworkManagerMock::VpnProfile(
+    others.Profiles.push_back(NetworkManagerMock::VpnProfile(
         s("tunnel"), s("org.freedesktop.NetworkManager.openvpn"), s("vpn.example"), s("ovpn")));
-    others.profiles.push_back(pppoe(s("dsl"), s("alice@isp"), s("ISP-A")));
-    others.expected = {true, true, "alice@isp", "ISP-A", false, false, false, "", false, "", ""};
+    others.Profiles.push_back(pppoe(s("dsl"), s("alice@isp"), s("ISP-A")));
+    others.Expected = {true, true, "alice@isp", "ISP-A", false, false, false, "", false, "", ""};
     cases.push_back(others);
 
     cases.push_back(
@@ -139,7 +139,7 @@ std::vector<PhonebookCase> PhonebookCases() {
 }
 
 void PrintTo(const PhonebookCase& row, std::ostream* out) {
-    *out << row.name;
+    *out << row.Name;
 }
 
 class PhonebookTest : public testing::TestWithParam<PhonebookCase> {};
@@ -147,7 +147,7 @@ class PhonebookTest : public testing::TestWithParam<PhonebookCase> {};
 TEST_P(PhonebookTest, LooksUpTheLoadedEntriesInOrder) {
     NetworkManagerMock networkManager;
     ASSERT_TRUE(networkManager.Started()) << networkManager.Errors().toStdString();
-    for (const ConnectionSettings& profile : GetParam().profiles) {
+    for (const ConnectionSettings& profile : GetParam().Profiles) {
         ASSERT_FALSE(networkManager.AddConnection(profile).isEmpty())
             << networkManager.Errors().toStdString();
     }
@@ -155,32 +155,32 @@ TEST_P(PhonebookTest, LooksUpTheLoadedEntriesInOrder) {
     CMyRas phonebook;
     const bool loaded = phonebook.LoadEntryNames();
 
-    EXPECT_EQ(LookUpAll(phonebook, loaded), GetParam().expected);
+    EXPECT_EQ(LookUpAll(phonebook, loaded), GetParam().Expected);
     EXPECT_EQ(networkManager.SecretRequests(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, PhonebookTest, testing::ValuesIn(PhonebookCases()),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 class LoadedPhonebookTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(networkManager.Started()) << networkManager.Errors().toStdString();
-        ASSERT_FALSE(networkManager
+        ASSERT_TRUE(networkManager_.Started()) << networkManager_.Errors().toStdString();
+        ASSERT_FALSE(networkManager_
                          .AddConnection(NetworkManagerMock::PppoeProfile(
                              QStringLiteral("dsl"), QStringLiteral("alice"), QStringLiteral("ISP-A")))
                          .isEmpty());
-        ASSERT_FALSE(networkManager
+        ASSERT_FALSE(networkManager_
                          .AddConnection(NetworkManagerMock::PptpProfile(
                              QStringLiteral("pp"), QStringLiteral("10.9.9.9"), QStringLiteral("bob")))
                          .isEmpty());
-        ASSERT_FALSE(networkManager
+        ASSERT_FALSE(networkManager_
                          .AddConnection(NetworkManagerMock::L2tpProfile(
                              QStringLiteral("l2"), QStringLiteral("10.8.8.8"), QStringLiteral("carol")))
                          .isEmpty());
     }
 
-    NetworkManagerMock networkManager;
+    NetworkManagerMock networkManager_;
 };
 
 TEST_F(LoadedPhonebookTest, NothingIsFoundBeforeTheFirstLoad) {
@@ -201,7 +201,7 @@ TEST_F(LoadedPhonebookTest, HasVpnEntryKnowsOnlyKindsFourAndFive) {
 TEST_F(LoadedPhonebookTest, LookUpsFailOnceNetworkManagerHasGone) {
     CMyRas phonebook;
     ASSERT_TRUE(phonebook.LoadEntryNames());
-    networkManager.StopNetworkManager();
+    networkManager_.StopNetworkManager();
 
     EXPECT_EQ(LookUpAll(phonebook, phonebook.LoadEntryNames()), LookUps{});
 }
@@ -209,12 +209,12 @@ TEST_F(LoadedPhonebookTest, LookUpsFailOnceNetworkManagerHasGone) {
 // A step reads the profiles once: its look-ups answer from that reading, and a profile deleted
 // meanwhile is passed over from the next reading on.
 TEST_F(LoadedPhonebookTest, LookUpsAnswerFromTheLastLoad) {
-    const QString later = networkManager.AddConnection(NetworkManagerMock::PppoeProfile(
+    const QString later = networkManager_.AddConnection(NetworkManagerMock::PppoeProfile(
         QStringLiteral("later"), QStringLiteral("dave"), QStringLiteral("ISP-D")));
     CMyRas phonebook;
     ASSERT_TRUE(phonebook.LoadEntryNames());
     ASSERT_TRUE(
-        networkManager.DeleteConnection(QStringLiteral("/org/freedesktop/NetworkManager/Settings/0")));
+        networkManager_.DeleteConnection(QStringLiteral("/org/freedesktop/NetworkManager/Settings/0")));
 
     std::string user = "stale";
     std::string service = "stale";

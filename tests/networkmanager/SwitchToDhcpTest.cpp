@@ -64,15 +64,15 @@ class SwitchToDhcpTest : public homenet::HomeNetworkTest {
 protected:
     void SetUp() override {
         homenet::HomeNetworkTest::SetUp();
-        ASSERT_TRUE(networkManager.Started()) << networkManager.Errors().toStdString();
-        device = networkManager.AddEthernetDevice(net.PcInterface());
-        ASSERT_FALSE(device.isEmpty()) << networkManager.Errors().toStdString();
-        fixed = networkManager.AddConnection(FixedProfile(QStringLiteral("Wired fixed")));
-        spare = networkManager.AddConnection(FixedProfile(QStringLiteral("Wired spare")));
-        ASSERT_FALSE(fixed.isEmpty() || spare.isEmpty()) << networkManager.Errors().toStdString();
-        ASSERT_TRUE(networkManager.SetAvailableConnections(device, {fixed, spare}));
+        ASSERT_TRUE(networkManager_.Started()) << networkManager_.Errors().toStdString();
+        device_ = networkManager_.AddEthernetDevice(net_.PcInterface());
+        ASSERT_FALSE(device_.isEmpty()) << networkManager_.Errors().toStdString();
+        fixed_ = networkManager_.AddConnection(FixedProfile(QStringLiteral("Wired fixed")));
+        spare_ = networkManager_.AddConnection(FixedProfile(QStringLiteral("Wired spare")));
+        ASSERT_FALSE(fixed_.isEmpty() || spare_.isEmpty()) << networkManager_.Errors().toStdString();
+        ASSERT_TRUE(networkManager_.SetAvailableConnections(device_, {fixed_, spare_}));
         Session() = SessionState();
-        Session().AdapterName = net.PcInterface().toStdString();
+        Session().AdapterName = net_.PcInterface().toStdString();
     }
 
     void TearDown() override {
@@ -94,7 +94,7 @@ protected:
     }
 
     void ExpectSwitchedToDhcp(const QString& connection, const QString& id) {
-        const auto settings = networkManager.Settings(connection);
+        const auto settings = networkManager_.Settings(connection);
         ASSERT_TRUE(settings);
         EXPECT_EQ(Text(*settings, "ipv4", "method"), QStringLiteral("auto"));
         EXPECT_EQ(IsEmptyArray(*settings, "address-data"), true);
@@ -114,8 +114,8 @@ protected:
     }
 
     void ExpectUnchanged(const QString& connection) {
-        EXPECT_EQ(networkManager.CallCount(connection, QStringLiteral("Update")), 0);
-        const auto settings = networkManager.Settings(connection);
+        EXPECT_EQ(networkManager_.CallCount(connection, QStringLiteral("Update")), 0);
+        const auto settings = networkManager_.Settings(connection);
         ASSERT_TRUE(settings);
         EXPECT_EQ(Text(*settings, "ipv4", "method"), QStringLiteral("manual"));
         EXPECT_EQ(IsEmptyArray(*settings, "address-data"), false);
@@ -123,14 +123,14 @@ protected:
         EXPECT_EQ(DnsCount(*settings), 2);
     }
 
-    NetworkManagerMock networkManager;
-    QString device;
-    QString fixed;
-    QString spare;
+    NetworkManagerMock networkManager_;
+    QString device_;
+    QString fixed_;
+    QString spare_;
 };
 
 TEST_F(SwitchToDhcpTest, TheActiveProfileGetsDhcpAndIsActivatedAgain) {
-    ASSERT_TRUE(networkManager.ActivateOnDevice(spare, device));
+    ASSERT_TRUE(networkManager_.ActivateOnDevice(spare_, device_));
 
     QElapsedTimer clock;
     clock.start();
@@ -138,25 +138,25 @@ TEST_F(SwitchToDhcpTest, TheActiveProfileGetsDhcpAndIsActivatedAgain) {
     // pc has its address: a wait that missed it would have taken 20 s.
     EXPECT_LT(clock.elapsed(), 15000);
 
-    ExpectSwitchedToDhcp(spare, QStringLiteral("Wired spare"));
-    ExpectUnchanged(fixed);
-    EXPECT_EQ(networkManager.Activations(), (QList<QStringList>{{spare, device, QStringLiteral("/")}}));
-    EXPECT_EQ(networkManager.SecretRequests(), 0);
+    ExpectSwitchedToDhcp(spare_, QStringLiteral("Wired spare"));
+    ExpectUnchanged(fixed_);
+    EXPECT_EQ(networkManager_.Activations(), (QList<QStringList>{{spare_, device_, QStringLiteral("/")}}));
+    EXPECT_EQ(networkManager_.SecretRequests(), 0);
 }
 
 TEST_F(SwitchToDhcpTest, WithoutAnActiveProfileTheFirstAvailableOneIsSwitched) {
     EXPECT_EQ(SwitchAdapterToDhcp().Outcome, DhcpSwitchOutcome::Switched);
 
-    ExpectSwitchedToDhcp(fixed, QStringLiteral("Wired fixed"));
-    ExpectUnchanged(spare);
-    EXPECT_EQ(networkManager.Activations(), (QList<QStringList>{{fixed, device, QStringLiteral("/")}}));
+    ExpectSwitchedToDhcp(fixed_, QStringLiteral("Wired fixed"));
+    ExpectUnchanged(spare_);
+    EXPECT_EQ(networkManager_.Activations(), (QList<QStringList>{{fixed_, device_, QStringLiteral("/")}}));
 }
 
 TEST_F(SwitchToDhcpTest, TheUpdateCarriesTheWholeProfile) {
     // The real service replaces the stored profile with what Update sends.
     SwitchAdapterToDhcp();
 
-    const QList<QVariantList> updates = networkManager.MethodCalls(fixed, QStringLiteral("Update"));
+    const QList<QVariantList> updates = networkManager_.MethodCalls(fixed_, QStringLiteral("Update"));
     ASSERT_EQ(updates.size(), 1);
     ASSERT_EQ(updates.first().size(), 1);
     const auto sent = DecodeConnectionSettings(updates.first().first());
@@ -169,14 +169,14 @@ TEST_F(SwitchToDhcpTest, TheUpdateCarriesTheWholeProfile) {
 }
 
 struct NothingHappensCase {
-    const char* name;
-    const char* adapterName; // nullptr: pc's interface
-    bool ntFamily;
-    bool deviceHasProfiles;
+    const char* Name;
+    const char* AdapterName; // nullptr: pc's interface
+    bool NtFamily;
+    bool DeviceHasProfiles;
 };
 
 void PrintTo(const NothingHappensCase& row, std::ostream* out) {
-    *out << row.name;
+    *out << row.Name;
 }
 
 class SwitchDoesNothingTest : public SwitchToDhcpTest,
@@ -184,19 +184,19 @@ class SwitchDoesNothingTest : public SwitchToDhcpTest,
 
 TEST_P(SwitchDoesNothingTest, NothingIsWrittenOrActivated) {
     const NothingHappensCase& row = GetParam();
-    if (row.adapterName != nullptr) {
-        Session().AdapterName = row.adapterName;
+    if (row.AdapterName != nullptr) {
+        Session().AdapterName = row.AdapterName;
     }
-    Session().IsNtFamily = row.ntFamily;
-    if (!row.deviceHasProfiles) {
-        ASSERT_TRUE(networkManager.SetAvailableConnections(device, {}));
+    Session().IsNtFamily = row.NtFamily;
+    if (!row.DeviceHasProfiles) {
+        ASSERT_TRUE(networkManager_.SetAvailableConnections(device_, {}));
     }
 
     EXPECT_EQ(SwitchAdapterToDhcp().Outcome, DhcpSwitchOutcome::Failed);
 
-    ExpectUnchanged(fixed);
-    ExpectUnchanged(spare);
-    EXPECT_TRUE(networkManager.Activations().isEmpty());
+    ExpectUnchanged(fixed_);
+    ExpectUnchanged(spare_);
+    EXPECT_TRUE(networkManager_.Activations().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SwitchDoesNothingTest,
@@ -204,13 +204,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, SwitchDoesNothingTest,
                                          NothingHappensCase{"NoAdapterName", "", true, true},
                                          NothingHappensCase{"NotNtFamily", nullptr, false, true},
                                          NothingHappensCase{"DeviceWithoutProfile", nullptr, true, false}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 // A desktop's polkit agent may ask the user for a password before the service answers a change: the
 // switch waits for the answer, far longer than a read may take, with the window painting meanwhile.
 TEST_F(SwitchToDhcpTest, AChangeWaitsWhileTheUserIsAskedForAPassword) {
-    ASSERT_TRUE(networkManager.ReplaceMethod(
-        fixed, ConnectionInterface, QStringLiteral("Update"), QStringLiteral("a{sa{sv}}"), QString(),
+    ASSERT_TRUE(networkManager_.ReplaceMethod(
+        fixed_, ConnectionInterface, QStringLiteral("Update"), QStringLiteral("a{sa{sv}}"), QString(),
         QStringLiteral("import time\ntime.sleep(4)\nself.ConnectionUpdate(self, args[0])")));
     int ticks = 0;
     QTimer tick;
@@ -219,42 +219,42 @@ TEST_F(SwitchToDhcpTest, AChangeWaitsWhileTheUserIsAskedForAPassword) {
 
     EXPECT_EQ(SwitchAdapterToDhcp().Outcome, DhcpSwitchOutcome::Switched);
 
-    ExpectSwitchedToDhcp(fixed, QStringLiteral("Wired fixed"));
-    EXPECT_EQ(networkManager.Activations(), (QList<QStringList>{{fixed, device, QStringLiteral("/")}}));
+    ExpectSwitchedToDhcp(fixed_, QStringLiteral("Wired fixed"));
+    EXPECT_EQ(networkManager_.Activations(), (QList<QStringList>{{fixed_, device_, QStringLiteral("/")}}));
     EXPECT_GE(ticks, 20);
 }
 
 // What the service may answer to the change and to the activation, each asked for once.
 struct ErrorCase {
-    const char* name;
-    const char* method; // "Update" or "ActivateConnection"
-    const char* error;
-    DhcpSwitchOutcome outcome;
+    const char* Name;
+    const char* Method; // "Update" or "ActivateConnection"
+    const char* Error;
+    DhcpSwitchOutcome Outcome;
 };
 
 void PrintTo(const ErrorCase& row, std::ostream* out) {
-    *out << row.name;
+    *out << row.Name;
 }
 
 class SwitchErrorTest : public SwitchToDhcpTest, public testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(SwitchErrorTest, TheOutcomeFollowsTheErrorAndNothingIsAskedTwice) {
     const ErrorCase& row = GetParam();
-    const bool update = QLatin1StringView(row.method) == QLatin1StringView("Update");
+    const bool update = QLatin1StringView(row.Method) == QLatin1StringView("Update");
     ASSERT_TRUE(
-        update ? networkManager.ReplaceMethod(fixed, ConnectionInterface, QStringLiteral("Update"),
-                                              QStringLiteral("a{sa{sv}}"), QString(), RaiseError(row.error))
-               : networkManager.ReplaceMethod(ManagerPath, ManagerInterface,
-                                              QStringLiteral("ActivateConnection"), QStringLiteral("ooo"),
-                                              QStringLiteral("o"), RaiseError(row.error)));
+        update ? networkManager_.ReplaceMethod(fixed_, ConnectionInterface, QStringLiteral("Update"),
+                                               QStringLiteral("a{sa{sv}}"), QString(), RaiseError(row.Error))
+               : networkManager_.ReplaceMethod(ManagerPath, ManagerInterface,
+                                               QStringLiteral("ActivateConnection"), QStringLiteral("ooo"),
+                                               QStringLiteral("o"), RaiseError(row.Error)));
 
     const DhcpSwitchResult result = SwitchAdapterToDhcp();
 
-    EXPECT_EQ(result.Outcome, row.outcome);
-    EXPECT_NE(result.Detail.find(row.error), std::string::npos) << result.Detail;
-    EXPECT_EQ(networkManager.CallCount(fixed, QStringLiteral("Update")), 1);
-    EXPECT_EQ(networkManager.CallCount(ManagerPath, QStringLiteral("ActivateConnection")), update ? 0 : 1);
-    const auto settings = networkManager.Settings(fixed);
+    EXPECT_EQ(result.Outcome, row.Outcome);
+    EXPECT_NE(result.Detail.find(row.Error), std::string::npos) << result.Detail;
+    EXPECT_EQ(networkManager_.CallCount(fixed_, QStringLiteral("Update")), 1);
+    EXPECT_EQ(networkManager_.CallCount(ManagerPath, QStringLiteral("ActivateConnection")), update ? 0 : 1);
+    const auto settings = networkManager_.Settings(fixed_);
     ASSERT_TRUE(settings);
     EXPECT_EQ(Text(*settings, "ipv4", "method"), update ? QStringLiteral("manual") : QStringLiteral("auto"));
 }
@@ -273,14 +273,14 @@ INSTANTIATE_TEST_SUITE_P(
                               "org.freedesktop.NetworkManager.PermissionDenied", DhcpSwitchOutcome::Denied},
                     ErrorCase{"ActivationFailed", "ActivateConnection",
                               "org.freedesktop.NetworkManager.UnknownDevice", DhcpSwitchOutcome::Failed}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 // Closing the window cancels the run: a change that waits for its answer (a password prompt that
 // stays open) is given up at once, and nothing more is sent.
 TEST_F(SwitchToDhcpTest, ACancelledRunEndsTheWaitingChangeAndStartsNoCall) {
     // The stand-in stops itself inside the change, before it answers.
-    ASSERT_TRUE(networkManager.ReplaceMethod(
-        fixed, ConnectionInterface, QStringLiteral("Update"), QStringLiteral("a{sa{sv}}"), QString(),
+    ASSERT_TRUE(networkManager_.ReplaceMethod(
+        fixed_, ConnectionInterface, QStringLiteral("Update"), QStringLiteral("a{sa{sv}}"), QString(),
         QStringLiteral("import os, signal\nos.kill(os.getpid(), signal.SIGSTOP)\nself.ConnectionUpdate(self, "
                        "args[0])")));
     QTimer::singleShot(300, [] { RunCancellation::Instance().Cancel(); });
@@ -291,12 +291,12 @@ TEST_F(SwitchToDhcpTest, ACancelledRunEndsTheWaitingChangeAndStartsNoCall) {
     // Far below the change's own limit: the answer was never waited for.
     EXPECT_LT(clock.elapsed(), 60000);
 
-    ASSERT_TRUE(networkManager.ContinueNetworkManager());
-    const int lookUps = networkManager.CallCount(ManagerPath, QStringLiteral("GetDeviceByIpIface"));
+    ASSERT_TRUE(networkManager_.ContinueNetworkManager());
+    const int lookUps = networkManager_.CallCount(ManagerPath, QStringLiteral("GetDeviceByIpIface"));
     EXPECT_EQ(SwitchAdapterToDhcp().Outcome, DhcpSwitchOutcome::Cancelled);
-    EXPECT_EQ(networkManager.CallCount(ManagerPath, QStringLiteral("GetDeviceByIpIface")), lookUps);
-    EXPECT_EQ(networkManager.CallCount(fixed, QStringLiteral("Update")), 1);
-    EXPECT_TRUE(networkManager.Activations().isEmpty());
+    EXPECT_EQ(networkManager_.CallCount(ManagerPath, QStringLiteral("GetDeviceByIpIface")), lookUps);
+    EXPECT_EQ(networkManager_.CallCount(fixed_, QStringLiteral("Update")), 1);
+    EXPECT_TRUE(networkManager_.Activations().isEmpty());
 }
 
 } // namespace

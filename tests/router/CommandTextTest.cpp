@@ -6,7 +6,7 @@
 
 namespace {
 
-const std::string kRouter = "http://192.168.0.1";
+const std::string Router = "http://192.168.0.1";
 
 TEST(BuildWanCommand, EveryConnectionTypeByteForByte) {
     const std::pair<int, std::string> cases[] = {
@@ -26,13 +26,13 @@ TEST(BuildWanCommand, EveryConnectionTypeByteForByte) {
             "prim?rc=@&rf=8000&rd=brevant&Wt=0104&lf=0037&ai=0&DF01=x&IU0=telia%2Fuser&IW0=t%3Ap%3B%22q%22"},
     };
     for (const auto& [type, text] : cases) {
-        const RouterCommand command = BuildWanCommand(kRouter, type, FilledWanForm());
+        const RouterCommand command = BuildWanCommand(Router, type, FilledWanForm());
         EXPECT_TRUE(command.Built) << type;
-        EXPECT_EQ(command.Text, kRouter + text) << type;
+        EXPECT_EQ(command.Text, Router + text) << type;
         EXPECT_EQ(command.WaitMs, 2000U);
     }
     for (const int type : {0, 8, -1}) {
-        const RouterCommand command = BuildWanCommand(kRouter, type, FilledWanForm());
+        const RouterCommand command = BuildWanCommand(Router, type, FilledWanForm());
         EXPECT_FALSE(command.Built);
         EXPECT_EQ(command.Text, "");
         EXPECT_EQ(command.TooLongField, FormField::None);
@@ -41,11 +41,11 @@ TEST(BuildWanCommand, EveryConnectionTypeByteForByte) {
 
 TEST(BuildWirelessCommand, EverySecurityChoiceWithItsWait) {
     const std::string base =
-        kRouter + "/cgi-bin/wlap?RC=@&rf=0010&Xf=1&KM0=x&ZW0=o&rd=brevant&ZN=My%20Home&ZC=11";
+        Router + "/cgi-bin/wlap?RC=@&rf=0010&Xf=1&KM0=x&ZW0=o&rd=brevant&ZN=My%20Home&ZC=11";
     const struct {
-        int index;
-        std::string tail;
-        std::uint32_t wait;
+        int Index;
+        std::string Tail;
+        std::uint32_t Wait;
     } cases[] = {
         {0, "&CS=0", 2000},
         {1, "&CS=1&ZS=129&ZO0=a%26b%3Dc", 2000},
@@ -54,24 +54,24 @@ TEST(BuildWirelessCommand, EverySecurityChoiceWithItsWait) {
         {3, "&CS=0", 2000},
     };
     for (const auto& row : cases) {
-        const RouterCommand command = BuildWirelessCommand(kRouter, {"My Home", "11", row.index, "a&b=c"});
+        const RouterCommand command = BuildWirelessCommand(Router, {"My Home", "11", row.Index, "a&b=c"});
         EXPECT_TRUE(command.Built);
-        EXPECT_EQ(command.Text, base + row.tail) << row.index;
-        EXPECT_EQ(command.WaitMs, row.wait) << row.index;
+        EXPECT_EQ(command.Text, base + row.Tail) << row.Index;
+        EXPECT_EQ(command.WaitMs, row.Wait) << row.Index;
     }
-    EXPECT_EQ(BuildWirelessCommand(kRouter, {"n", "", 0, ""}).Text,
-              kRouter + "/cgi-bin/wlap?RC=@&rf=0010&Xf=1&KM0=x&ZW0=o&rd=brevant&ZN=n&ZC=&CS=0");
+    EXPECT_EQ(BuildWirelessCommand(Router, {"n", "", 0, ""}).Text,
+              Router + "/cgi-bin/wlap?RC=@&rf=0010&Xf=1&KM0=x&ZW0=o&rd=brevant&ZN=n&ZC=&CS=0");
 }
 
 TEST(BuildRebootCommand, IsTheBareQuestionMark) {
-    EXPECT_EQ(BuildRebootCommand(kRouter).Text, kRouter + "/cgi-bin/rebo?");
+    EXPECT_EQ(BuildRebootCommand(Router).Text, Router + "/cgi-bin/rebo?");
 }
 
 TEST(RouterCommand, TooLongIsRefusedWholeAndNamesTheBoxToShorten) {
     WanSettingsForm form = FilledWanForm();
     // 42 escapes make 126 characters, which fit the value buffer; 43 do not.
     form.PPPoEPasswordEB = std::string(43, '&');
-    RouterCommand command = BuildWanCommand(kRouter, 3, form);
+    RouterCommand command = BuildWanCommand(Router, 3, form);
     EXPECT_FALSE(command.Built);
     EXPECT_EQ(command.Text, "");
     EXPECT_EQ(command.TooLongField, FormField::PPPoEPasswordEB);
@@ -80,20 +80,20 @@ TEST(RouterCommand, TooLongIsRefusedWholeAndNamesTheBoxToShorten) {
     form = FilledWanForm();
     form.PPPoEUsernameEB = std::string(60, 'u');
     form.PPPoEPasswordEB = std::string(40, '%');
-    command = BuildWanCommand(kRouter, 3, form);
+    command = BuildWanCommand(Router, 3, form);
     EXPECT_FALSE(command.Built);
     EXPECT_EQ(command.TooLongField, FormField::PPPoEPasswordEB);
 
     form.PPPoEPasswordEB = std::string(20, '%');
-    command = BuildWanCommand(kRouter, 3, form);
+    command = BuildWanCommand(Router, 3, form);
     EXPECT_TRUE(command.Built);
     EXPECT_LE(command.Text.size(), CommandCapacity);
 
     const RouterCommand wireless =
-        BuildWirelessCommand(kRouter, {std::string(32, ' '), "6", 2, std::string(63, '=')});
+        BuildWirelessCommand(Router, {std::string(32, ' '), "6", 2, std::string(63, '=')});
     EXPECT_FALSE(wireless.Built);
     EXPECT_EQ(wireless.TooLongField, FormField::WLANKeyEB);
-    EXPECT_EQ(BuildWirelessCommand(kRouter, {"n", "6", 2, "k"}).TooLongField, FormField::None);
+    EXPECT_EQ(BuildWirelessCommand(Router, {"n", "6", 2, "k"}).TooLongField, FormField::None);
 }
 
 // Every free-text field of every command names itself when its value alone does not fit: the wizard
@@ -101,9 +101,9 @@ TEST(RouterCommand, TooLongIsRefusedWholeAndNamesTheBoxToShorten) {
 TEST(RouterCommand, EachFreeTextFieldNamesItselfWhenItsValueDoesNotFit) {
     const std::string tooLong(43, '&'); // 129 characters escaped, over the value buffer's 127
     const struct {
-        int type;
-        std::string WanSettingsForm::*box;
-        FormField field;
+        int Type;
+        std::string WanSettingsForm::*Box;
+        FormField Field;
     } wanCases[] = {
         {3, &WanSettingsForm::PPPoEUsernameEB, FormField::PPPoEUsernameEB},
         {3, &WanSettingsForm::PPPoEPasswordEB, FormField::PPPoEPasswordEB},
@@ -120,16 +120,16 @@ TEST(RouterCommand, EachFreeTextFieldNamesItselfWhenItsValueDoesNotFit) {
     };
     for (const auto& row : wanCases) {
         WanSettingsForm form = FilledWanForm();
-        form.*row.box = tooLong;
-        const RouterCommand command = BuildWanCommand(kRouter, row.type, form);
-        EXPECT_FALSE(command.Built) << static_cast<int>(row.field);
-        EXPECT_EQ(command.TooLongField, row.field);
+        form.*row.Box = tooLong;
+        const RouterCommand command = BuildWanCommand(Router, row.Type, form);
+        EXPECT_FALSE(command.Built) << static_cast<int>(row.Field);
+        EXPECT_EQ(command.TooLongField, row.Field);
     }
 
-    const RouterCommand name = BuildWirelessCommand(kRouter, {tooLong, "6", 1, "12345"});
+    const RouterCommand name = BuildWirelessCommand(Router, {tooLong, "6", 1, "12345"});
     EXPECT_FALSE(name.Built);
     EXPECT_EQ(name.TooLongField, FormField::WLANSSIDEB);
-    const RouterCommand wepKey = BuildWirelessCommand(kRouter, {"n", "6", 1, tooLong});
+    const RouterCommand wepKey = BuildWirelessCommand(Router, {"n", "6", 1, tooLong});
     EXPECT_FALSE(wepKey.Built);
     EXPECT_EQ(wepKey.TooLongField, FormField::WLANKeyEB);
 }

@@ -6,25 +6,25 @@
 namespace {
 
 struct SplitCase {
-    const char* url;
-    bool valid;
-    const char* host = "";
-    std::uint16_t port = 0;
-    const char* path = "";
-    bool numeric = false;
+    const char* Url;
+    bool Valid;
+    const char* Host = "";
+    std::uint16_t Port = 0;
+    const char* Path = "";
+    bool Numeric = false;
 };
 
 class SplitUrlTable : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitUrlTable, TakesTheUrlApart) {
     const SplitCase& row = GetParam();
-    const std::optional<UrlParts> parts = SplitUrl(row.url);
-    ASSERT_EQ(parts.has_value(), row.valid);
+    const std::optional<UrlParts> parts = SplitUrl(row.Url);
+    ASSERT_EQ(parts.has_value(), row.Valid);
     if (parts) {
-        EXPECT_EQ(parts->Host, row.host);
-        EXPECT_EQ(parts->Port, row.port);
-        EXPECT_EQ(parts->Path, row.path);
-        EXPECT_EQ(parts->NumericHost, row.numeric);
+        EXPECT_EQ(parts->Host, row.Host);
+        EXPECT_EQ(parts->Port, row.Port);
+        EXPECT_EQ(parts->Path, row.Path);
+        EXPECT_EQ(parts->NumericHost, row.Numeric);
     }
 }
 
@@ -61,9 +61,9 @@ TEST(EncodeCredentials, HoldsAThirtyCharacterPasswordAndNoMore) {
 }
 
 struct StatusCase {
-    const char* why;
-    std::string_view answer;
-    bool passes;
+    const char* Why;
+    std::string_view Answer;
+    bool Passes;
 };
 
 class StatusTestTable : public testing::TestWithParam<StatusCase> {};
@@ -72,7 +72,7 @@ class StatusTestTable : public testing::TestWithParam<StatusCase> {};
 // hold, and an answer that does not begin with a status line never passes.
 TEST_P(StatusTestTable, ReadsTheCodeOfTheStatusLineOnly) {
     const StatusCase& row = GetParam();
-    EXPECT_EQ(PassesStatusTest(row.answer, 200), row.passes) << row.why;
+    EXPECT_EQ(PassesStatusTest(row.Answer, 200), row.Passes) << row.Why;
 }
 
 using namespace std::string_view_literals;

@@ -35,22 +35,22 @@ TEST(HoldsWanDownMarker, FindsTheMarkerAnywhere) {
 }
 
 struct AddressCase {
-    const char* page;
-    const char* gateway;
-    const char* dns;
-    bool valid;
-    // The router's own address ("IP Address="); it does not count for `valid`.
-    const char* address = "";
+    const char* Page;
+    const char* Gateway;
+    const char* Dns;
+    bool Valid;
+    // The router's own Address ("IP Address="); it does not count for `Valid`.
+    const char* Address = "";
 };
 
 class WanAddressTable : public testing::TestWithParam<AddressCase> {};
 
 TEST_P(WanAddressTable, ReadsGatewayAndFirstServer) {
-    const WanAddresses addresses = ParseWanAddresses(GetParam().page);
-    EXPECT_EQ(addresses.Gateway, GetParam().gateway);
-    EXPECT_EQ(addresses.Dns, GetParam().dns);
-    EXPECT_EQ(addresses.Valid, GetParam().valid);
-    EXPECT_EQ(addresses.Address, GetParam().address);
+    const WanAddresses addresses = ParseWanAddresses(GetParam().Page);
+    EXPECT_EQ(addresses.Gateway, GetParam().Gateway);
+    EXPECT_EQ(addresses.Dns, GetParam().Dns);
+    EXPECT_EQ(addresses.Valid, GetParam().Valid);
+    EXPECT_EQ(addresses.Address, GetParam().Address);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,14 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
                     false}));
 
 struct RangeCase {
-    const char* address;
-    WanAddressRange range;
+    const char* Address;
+    WanAddressRange Range;
 };
 
 class WanAddressRangeTable : public testing::TestWithParam<RangeCase> {};
 
 TEST_P(WanAddressRangeTable, TellsPrivateAndSharedAddressesFromOrdinaryOnes) {
-    EXPECT_EQ(RangeOfWanAddress(GetParam().address), GetParam().range) << GetParam().address;
+    EXPECT_EQ(RangeOfWanAddress(GetParam().Address), GetParam().Range) << GetParam().Address;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WanAddressRangeTable,
@@ -119,11 +119,11 @@ INSTANTIATE_TEST_SUITE_P(Table, WanAddressRangeTable,
                                          RangeCase{"192.168.1.256", WanAddressRange::Ordinary}));
 
 struct PlaceCase {
-    const char* name;
-    const char* address;
-    const char* gateway;
-    bool gatewayTells;
-    WanAddressRange range;
+    const char* Name;
+    const char* Address;
+    const char* Gateway;
+    bool GatewayTells;
+    WanAddressRange Range;
 };
 
 class RouterPlaceTable : public testing::TestWithParam<PlaceCase> {};
@@ -132,7 +132,7 @@ class RouterPlaceTable : public testing::TestWithParam<PlaceCase> {};
 // it lies on the router's own WAN network.
 TEST_P(RouterPlaceTable, TheOwnAddressFirstTheGatewayOnlyWhereItTells) {
     const PlaceCase& row = GetParam();
-    EXPECT_EQ(RangeOfRouterPlace(row.address, row.gateway, row.gatewayTells), row.range);
+    EXPECT_EQ(RangeOfRouterPlace(row.Address, row.Gateway, row.GatewayTells), row.Range);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,6 +147,6 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"UnsetAddressGatewayTells", "0.0.0.0", "100.64.0.1", true, WanAddressRange::Shared},
         PlaceCase{"NoAddressPeerGateway", "", "10.0.0.1", false, WanAddressRange::Ordinary},
         PlaceCase{"NothingAtAll", "", "", true, WanAddressRange::Ordinary}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 } // namespace

@@ -10,19 +10,19 @@ using namespace routersim;
 
 namespace {
 
-const QByteArray kWizardRequest =
+const QByteArray WizardRequest =
     "GET /brevant.htm?rf=0004 HTTP/1.0\r\nAuthorization: Basic YWRtaW46\r\nConnection:Close\r\n\r\n";
 
 TEST(ParseRequest, ReadsHeadsAsTheyCome) {
     const struct {
-        const char* name;
-        QByteArray bytes;
-        ReadState state;
-        QString method;
-        QString path;
-        QString version;
+        const char* Name;
+        QByteArray Bytes;
+        ReadState State;
+        QString Method;
+        QString Path;
+        QString Version;
     } cases[] = {
-        {"the wizard's request", kWizardRequest, ReadState::Complete, u"GET"_s, u"/brevant.htm"_s,
+        {"the wizard's request", WizardRequest, ReadState::Complete, u"GET"_s, u"/brevant.htm"_s,
          u"HTTP/1.0"_s},
         {"line feeds only", "GET / HTTP/1.1\nHost: x\n\n", ReadState::Complete, u"GET"_s, u"/"_s,
          u"HTTP/1.1"_s},
@@ -51,18 +51,18 @@ TEST(ParseRequest, ReadsHeadsAsTheyCome) {
         {"not HTTP", "HELLO\r\n\r\n", ReadState::Malformed, u"HELLO"_s, {}, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const HttpRequest request = ParseRequest(c.bytes);
-        EXPECT_EQ(request.State, c.state);
-        EXPECT_EQ(request.Method, c.method);
-        EXPECT_EQ(request.Path, c.path);
-        EXPECT_EQ(request.Version, c.version);
+        SCOPED_TRACE(c.Name);
+        const HttpRequest request = ParseRequest(c.Bytes);
+        EXPECT_EQ(request.State, c.State);
+        EXPECT_EQ(request.Method, c.Method);
+        EXPECT_EQ(request.Path, c.Path);
+        EXPECT_EQ(request.Version, c.Version);
     }
 }
 
 TEST(ParseRequest, KeepsTheHeadAndItsCredentials) {
-    const HttpRequest request = ParseRequest(kWizardRequest + "trailing bytes");
-    EXPECT_EQ(request.Raw, kWizardRequest);
+    const HttpRequest request = ParseRequest(WizardRequest + "trailing bytes");
+    EXPECT_EQ(request.Raw, WizardRequest);
     EXPECT_EQ(request.Target, u"/brevant.htm?rf=0004"_s);
     EXPECT_EQ(request.Query, (QueryList{{u"rf"_s, u"0004"_s}}));
     EXPECT_EQ(request.Authorization, std::optional<QByteArray>("Basic YWRtaW46"));
@@ -88,8 +88,8 @@ TEST(ParseRequest, RefusesHeadsOverTheLimit) {
 
 TEST(DecodeQuery, SplitsAndDecodesNamesAndValues) {
     const struct {
-        QByteArray query;
-        QueryList expected;
+        QByteArray Query;
+        QueryList Expected;
     } cases[] = {
         {"rf=0004", {{u"rf"_s, u"0004"_s}}},
         {"KM%23=00FF&KM4=o", {{u"KM#"_s, u"00FF"_s}, {u"KM4"_s, u"o"_s}}},
@@ -107,8 +107,8 @@ TEST(DecodeQuery, SplitsAndDecodesNamesAndValues) {
         {"", {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.query.toStdString());
-        EXPECT_EQ(DecodeQuery(c.query), c.expected);
+        SCOPED_TRACE(c.Query.toStdString());
+        EXPECT_EQ(DecodeQuery(c.Query), c.Expected);
     }
 }
 
@@ -123,10 +123,10 @@ TEST(CheckCredentials, AcceptsOnlyTheAdministratorsPassword) {
         return std::optional<QByteArray>("Basic " + text.toBase64());
     };
     const struct {
-        const char* name;
-        std::optional<QByteArray> authorization;
-        QString password;
-        AuthResult expected;
+        const char* Name;
+        std::optional<QByteArray> Authorization;
+        QString Password;
+        AuthResult Expected;
     } cases[] = {
         {"right password", basic("admin:s3cret"), u"s3cret"_s, AuthResult::Accepted},
         {"empty password", basic("admin:"), u""_s, AuthResult::Accepted},
@@ -146,18 +146,18 @@ TEST(CheckCredentials, AcceptsOnlyTheAdministratorsPassword) {
         {"no header", std::nullopt, u""_s, AuthResult::Missing},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(CheckCredentials(c.authorization, c.password), c.expected);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(CheckCredentials(c.Authorization, c.Password), c.Expected);
     }
 }
 
 TEST(MaskCredentials, HidesWhatFollowsTheScheme) {
     const struct {
-        const char* name;
-        QByteArray raw;
-        QByteArray expected;
+        const char* Name;
+        QByteArray Raw;
+        QByteArray Expected;
     } cases[] = {
-        {"the wizard's request", kWizardRequest,
+        {"the wizard's request", WizardRequest,
          "GET /brevant.htm?rf=0004 HTTP/1.0\r\nAuthorization: Basic "
          "<credentials>\r\nConnection:Close\r\n\r\n"},
         {"any case, no blank", "GET / HTTP/1.0\nAUTHORIZATION:Basic abc\n\n",
@@ -172,8 +172,8 @@ TEST(MaskCredentials, HidesWhatFollowsTheScheme) {
          "GET /Authorization: HTTP/1.0\r\nAccept: */*\r\n\r\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(MaskCredentials(c.raw), c.expected);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(MaskCredentials(c.Raw), c.Expected);
     }
 }
 

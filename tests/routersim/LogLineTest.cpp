@@ -13,14 +13,14 @@ using namespace routersim;
 
 namespace {
 
-const QDateTime kTime(QDate(2024, 5, 1), QTime(10, 0, 0, 123), Qt::UTC);
+const QDateTime Time(QDate(2024, 5, 1), QTime(10, 0, 0, 123), Qt::UTC);
 
 TEST(LogLine, RequestLineHoldsTheRequestWithoutCredentials) {
     const QByteArray credentials = "admin:secret"_ba.toBase64();
     const HttpRequest request =
         ParseRequest("GET /cgi-bin/wlap?ZN=a%26b&KM%23=1 HTTP/1.0\r\nAuthorization: Basic " + credentials +
                      "\r\nConnection:Close\r\n\r\n");
-    const QByteArray line = RequestLogLine(kTime, u"127.0.0.1:4000"_s, request, AuthResult::Accepted, 200);
+    const QByteArray line = RequestLogLine(Time, u"127.0.0.1:4000"_s, request, AuthResult::Accepted, 200);
     ASSERT_TRUE(line.endsWith('\n'));
     EXPECT_EQ(line.count('\n'), 1);
     EXPECT_FALSE(line.contains(credentials));
@@ -45,7 +45,7 @@ TEST(LogLine, RequestLineHoldsTheRequestWithoutCredentials) {
 
 TEST(LogLine, UnreadableRequestIsLoggedAsRead) {
     const HttpRequest request = ParseRequest(QByteArray("\x01\x02 \"quoted\"\r\n\r\n"));
-    const QByteArray line = RequestLogLine(kTime, u"[::1]:80"_s, request, AuthResult::Missing, 400);
+    const QByteArray line = RequestLogLine(Time, u"[::1]:80"_s, request, AuthResult::Missing, 400);
     const QJsonObject object = QJsonDocument::fromJson(line).object();
     EXPECT_EQ(object[u"request"_s].toString(), u"\x01\x02 \"quoted\"\r\n\r\n"_s);
     EXPECT_EQ(object[u"auth"_s].toString(), u"missing"_s);
@@ -54,7 +54,7 @@ TEST(LogLine, UnreadableRequestIsLoggedAsRead) {
 }
 
 TEST(LogLine, DatagramLine) {
-    const QByteArray line = DatagramLogLine(kTime, u"127.0.0.1:5000"_s, "QD", true);
+    const QByteArray line = DatagramLogLine(Time, u"127.0.0.1:5000"_s, "QD", true);
     EXPECT_EQ(
         line,
         R"({"time":"2024-05-01T10:00:00.123Z","udp":true,"peer":"127.0.0.1:5000","payload":"QD","answered":true})"

@@ -11,12 +11,12 @@ using namespace routersim;
 
 namespace {
 
-CommandLine parse(const QStringList& arguments) {
+CommandLine Parse(const QStringList& arguments) {
     return ParseCommandLine(QStringList{u"orvane-routersim"_s} + arguments);
 }
 
 TEST(CommandLineOptions, DefaultsStandForTheRouterOnItsOwnNetwork) {
-    const CommandLine commandLine = parse({});
+    const CommandLine commandLine = Parse({});
     ASSERT_EQ(commandLine.Outcome, CommandLine::Action::Run);
     const Settings& s = commandLine.RunSettings;
     EXPECT_EQ(s.Listen, QHostAddress(QHostAddress::AnyIPv4));
@@ -38,7 +38,7 @@ TEST(CommandLineOptions, DefaultsStandForTheRouterOnItsOwnNetwork) {
 }
 
 TEST(CommandLineOptions, SetsEverySetting) {
-    const CommandLine commandLine = parse({u"--listen"_s,
+    const CommandLine commandLine = Parse({u"--listen"_s,
                                            u"127.0.0.1"_s,
                                            u"--port=0"_s,
                                            u"--password"_s,
@@ -87,7 +87,7 @@ TEST(CommandLineOptions, SetsEverySetting) {
 
 TEST(CommandLineOptions, LaterValuesWinAndNoneDropsFaults) {
     const CommandLine commandLine =
-        parse({u"--wan-mode"_s, u"down"_s, u"--fault"_s, u"hang"_s, u"--fault"_s, u"none"_s, u"--wan-mode"_s,
+        Parse({u"--wan-mode"_s, u"down"_s, u"--fault"_s, u"hang"_s, u"--fault"_s, u"none"_s, u"--wan-mode"_s,
                u"unknown"_s, u"--fault"_s, u"unauthorized"_s});
     ASSERT_EQ(commandLine.Outcome, CommandLine::Action::Run) << commandLine.Error.toStdString();
     EXPECT_EQ(commandLine.RunSettings.Mode, WanMode::Unknown);
@@ -96,8 +96,8 @@ TEST(CommandLineOptions, LaterValuesWinAndNoneDropsFaults) {
 
 TEST(CommandLineOptions, BadOptionsExitWithStatusTwo) {
     const struct {
-        QStringList arguments;
-        QString message;
+        QStringList Arguments;
+        QString Message;
     } cases[] = {
         {{u"--port"_s, u"65536"_s}, u"--port"_s},
         {{u"--port"_s, u"+80"_s}, u"--port"_s},
@@ -124,11 +124,11 @@ TEST(CommandLineOptions, BadOptionsExitWithStatusTwo) {
         {{u"extra"_s}, u"extra"_s},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
-        const CommandLine commandLine = parse(c.arguments);
+        SCOPED_TRACE(c.Arguments.join(u' ').toStdString());
+        const CommandLine commandLine = Parse(c.Arguments);
         EXPECT_EQ(commandLine.Outcome, CommandLine::Action::Exit);
         EXPECT_EQ(commandLine.ExitCode, 2);
-        EXPECT_TRUE(commandLine.Error.contains(c.message)) << commandLine.Error.toStdString();
+        EXPECT_TRUE(commandLine.Error.contains(c.Message)) << commandLine.Error.toStdString();
         EXPECT_TRUE(commandLine.Output.isEmpty());
     }
 }
@@ -136,7 +136,7 @@ TEST(CommandLineOptions, BadOptionsExitWithStatusTwo) {
 TEST(CommandLineOptions, HelpAndVersionExitWithStatusZero) {
     for (const QString& option : {u"--help"_s, u"-h"_s, u"--version"_s}) {
         SCOPED_TRACE(option.toStdString());
-        const CommandLine commandLine = parse({option});
+        const CommandLine commandLine = Parse({option});
         EXPECT_EQ(commandLine.Outcome, CommandLine::Action::Exit);
         EXPECT_EQ(commandLine.ExitCode, 0);
         EXPECT_TRUE(commandLine.Output.contains(u"orvane-routersim"_s));
@@ -145,8 +145,8 @@ TEST(CommandLineOptions, HelpAndVersionExitWithStatusZero) {
 
 TEST(ParseFault, ReadsKindValueAndPath) {
     const struct {
-        QString text;
-        std::optional<Fault> expected;
+        QString Text;
+        std::optional<Fault> Expected;
     } cases[] = {
         {u"delay=1500"_s, Fault{FaultKind::Delay, 1500, {}}},
         {u"delay=1500 @/brevant.htm"_s, Fault{FaultKind::Delay, 1500, u"/brevant.htm"_s}},
@@ -168,11 +168,11 @@ TEST(ParseFault, ReadsKindValueAndPath) {
         {u""_s, std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
+        SCOPED_TRACE(c.Text.toStdString());
         QString error;
-        const std::optional<Fault> fault = ParseFault(c.text, &error);
-        EXPECT_EQ(fault, c.expected);
-        EXPECT_EQ(error.isEmpty(), c.expected.has_value()) << error.toStdString();
+        const std::optional<Fault> fault = ParseFault(c.Text, &error);
+        EXPECT_EQ(fault, c.Expected);
+        EXPECT_EQ(error.isEmpty(), c.Expected.has_value()) << error.toStdString();
     }
 }
 
@@ -202,7 +202,7 @@ TEST(ActiveFaults, PathLimitsAFaultAndTheLastOfAKindCounts) {
 
 TEST(Scenario, LinesOverrideTheCommandLine) {
     Settings settings =
-        parse({u"--wan-mode"_s, u"pppoe"_s, u"--password"_s, u"pw"_s, u"--fault"_s, u"hang"_s}).RunSettings;
+        Parse({u"--wan-mode"_s, u"pppoe"_s, u"--password"_s, u"pw"_s, u"--fault"_s, u"hang"_s}).RunSettings;
     const auto error = ApplyScenario(settings, u"# comment\n"
                                                u"\n"
                                                u"  wan-mode down  \r\n"
@@ -229,8 +229,8 @@ TEST(Scenario, LinesOverrideTheCommandLine) {
 
 TEST(Scenario, BadLineNamesItsNumberAndChangesNothing) {
     const struct {
-        QString text;
-        QString message;
+        QString Text;
+        QString Message;
     } cases[] = {
         {u"wan-mode pppoe\n\nwan-mode fast\n"_s, u"line 3"_s},
         {u"# a\nfault explode\n"_s, u"line 2"_s},
@@ -239,11 +239,11 @@ TEST(Scenario, BadLineNamesItsNumberAndChangesNothing) {
         {u"no-udp maybe\n"_s, u"line 1"_s},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
+        SCOPED_TRACE(c.Text.toStdString());
         Settings settings;
-        const std::optional<QString> error = ApplyScenario(settings, c.text);
+        const std::optional<QString> error = ApplyScenario(settings, c.Text);
         ASSERT_TRUE(error);
-        EXPECT_TRUE(error->contains(c.message)) << error->toStdString();
+        EXPECT_TRUE(error->contains(c.Message)) << error->toStdString();
         EXPECT_EQ(settings.Mode, WanMode::Dynamic);
         EXPECT_TRUE(settings.Udp);
     }

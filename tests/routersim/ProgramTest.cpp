@@ -21,16 +21,16 @@ namespace {
 
 class ProgramTest : public testing::Test {
 protected:
-    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QString File(const QString& name) const { return dir_.filePath(name); }
 
-    static void writeFile(const QString& path, const QByteArray& content) {
+    static void WriteFile(const QString& path, const QByteArray& content) {
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(out.write(content), content.size());
     }
 
     // The log's lines as JSON objects; waits up to two seconds for at least `count` of them.
-    static QList<QJsonObject> logLines(const QString& path, qsizetype count) {
+    static QList<QJsonObject> LogLines(const QString& path, qsizetype count) {
         QElapsedTimer clock;
         clock.start();
         QList<QJsonObject> lines;
@@ -52,28 +52,28 @@ protected:
         return lines;
     }
 
-    static QByteArray readAll(const QString& path) {
+    static QByteArray ReadAll(const QString& path) {
         QFile in(path);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
 
     // The answer to the wizard's request for `pathAndQuery`.
-    static QByteArray ask(const SimulatorProcess& sim, const QByteArray& pathAndQuery,
+    static QByteArray Ask(const SimulatorProcess& sim, const QByteArray& pathAndQuery,
                           const QByteArray& password = {}) {
-        return exchange(sim.httpPort(), wizardRequest(pathAndQuery, password)).received;
+        return Exchange(sim.HttpPort(), WizardRequest(pathAndQuery, password)).Received;
     }
 
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
 };
 
 TEST_F(ProgramTest, CurlGetsEachPage) {
     SimulatorProcess sim(
         {u"--password"_s, u"s3cret"_s, u"--wan-mode"_s, u"pppoe"_s, u"--channels"_s, u"0fff"_s});
-    ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
+    ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
     const struct {
-        QString path;
-        QByteArray statusLine;
-        QByteArray text;
+        QString Path;
+        QByteArray StatusLine;
+        QByteArray Text;
     } cases[] = {
         {u"/"_s, "HTTP/1.0 200 OK", "Orvane Brevant"},
         {u"/brevant.htm?rf=0004"_s, "HTTP/1.0 200 OK", "wan_state=\"2,000\";"},
@@ -84,24 +84,24 @@ TEST_F(ProgramTest, CurlGetsEachPage) {
         {u"/index.html"_s, "HTTP/1.0 404 Not Found", "404"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
+        SCOPED_TRACE(c.Path.toStdString());
         const CurlResult result =
-            runCurl({u"-i"_s, u"--http1.0"_s, u"-u"_s, u"admin:s3cret"_s, localUrl(sim.httpPort(), c.path)});
-        ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-        const SplitAnswer answer = splitAnswer(result.output);
-        EXPECT_EQ(answer.statusLine, c.statusLine);
-        EXPECT_TRUE(answer.head.contains("\r\nContent-Type: text/html\r\n")) << answer.head;
-        EXPECT_TRUE(answer.head.contains("\r\nConnection: close\r\n")) << answer.head;
-        EXPECT_TRUE(answer.body.contains(c.text)) << answer.body;
+            RunCurl({u"-i"_s, u"--http1.0"_s, u"-u"_s, u"admin:s3cret"_s, LocalUrl(sim.HttpPort(), c.Path)});
+        ASSERT_EQ(result.ExitCode, 0) << result.ErrorOutput;
+        const SplitAnswer answer = SplitOf(result.Output);
+        EXPECT_EQ(answer.StatusLine, c.StatusLine);
+        EXPECT_TRUE(answer.Head.contains("\r\nContent-Type: text/html\r\n")) << answer.Head;
+        EXPECT_TRUE(answer.Head.contains("\r\nConnection: close\r\n")) << answer.Head;
+        EXPECT_TRUE(answer.Body.contains(c.Text)) << answer.Body;
     }
 }
 
 TEST_F(ProgramTest, OnlyTheAdministratorWithThePasswordGetsIn) {
     SimulatorProcess sim({u"--password"_s, u"s3cret"_s});
-    ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
+    ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
     const struct {
-        const char* name;
-        QStringList credentials;
+        const char* Name;
+        QStringList Credentials;
     } cases[] = {
         {"wrong password", {u"-u"_s, u"admin:wrong"_s}},
         {"other user", {u"-u"_s, u"root:s3cret"_s}},
@@ -109,38 +109,38 @@ TEST_F(ProgramTest, OnlyTheAdministratorWithThePasswordGetsIn) {
         {"no credentials", {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         const CurlResult result =
-            runCurl(c.credentials + QStringList{u"-i"_s, localUrl(sim.httpPort(), u"/"_s)});
-        ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-        const SplitAnswer answer = splitAnswer(result.output);
-        EXPECT_EQ(answer.statusLine, "HTTP/1.0 401 Unauthorized");
-        EXPECT_TRUE(answer.head.contains("\r\nWWW-Authenticate: Basic realm=\"Orvane Brevant\"\r\n"))
-            << answer.head;
-        EXPECT_FALSE(answer.body.isEmpty());
+            RunCurl(c.Credentials + QStringList{u"-i"_s, LocalUrl(sim.HttpPort(), u"/"_s)});
+        ASSERT_EQ(result.ExitCode, 0) << result.ErrorOutput;
+        const SplitAnswer answer = SplitOf(result.Output);
+        EXPECT_EQ(answer.StatusLine, "HTTP/1.0 401 Unauthorized");
+        EXPECT_TRUE(answer.Head.contains("\r\nWWW-Authenticate: Basic realm=\"Orvane Brevant\"\r\n"))
+            << answer.Head;
+        EXPECT_FALSE(answer.Body.isEmpty());
     }
-    const CurlResult right = runCurl({u"-u"_s, u"admin:s3cret"_s, localUrl(sim.httpPort(), u"/"_s)});
-    EXPECT_TRUE(right.output.contains("Orvane Brevant")) << right.output;
+    const CurlResult right = RunCurl({u"-u"_s, u"admin:s3cret"_s, LocalUrl(sim.HttpPort(), u"/"_s)});
+    EXPECT_TRUE(right.Output.contains("Orvane Brevant")) << right.Output;
 }
 
 TEST_F(ProgramTest, WizardRequestsWithTheEmptyDefaultPassword) {
     SimulatorProcess sim({});
-    ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
-    const RawExchange accepted = exchange(sim.httpPort(), wizardRequest("/sysinfo.htm", ""));
-    EXPECT_TRUE(accepted.closedByServer);
-    EXPECT_EQ(splitAnswer(accepted.received).statusLine, "HTTP/1.0 200 OK");
-    EXPECT_TRUE(accepted.received.contains("C=1FFF;")) << accepted.received;
-    EXPECT_EQ(splitAnswer(ask(sim, "/sysinfo.htm", "x")).statusLine, "HTTP/1.0 401 Unauthorized");
+    ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
+    const RawExchange accepted = Exchange(sim.HttpPort(), WizardRequest("/sysinfo.htm", ""));
+    EXPECT_TRUE(accepted.ClosedByServer);
+    EXPECT_EQ(SplitOf(accepted.Received).StatusLine, "HTTP/1.0 200 OK");
+    EXPECT_TRUE(accepted.Received.contains("C=1FFF;")) << accepted.Received;
+    EXPECT_EQ(SplitOf(Ask(sim, "/sysinfo.htm", "x")).StatusLine, "HTTP/1.0 401 Unauthorized");
 }
 
 TEST_F(ProgramTest, BrokenRequestsGetAnErrorStatus) {
     SimulatorProcess sim({});
-    ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
+    ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
     const auto credentials = "Authorization: Basic "_ba + "admin:"_ba.toBase64() + "\r\n"_ba;
     const struct {
-        const char* name;
-        QByteArray request;
-        QByteArray statusLine;
+        const char* Name;
+        QByteArray Request;
+        QByteArray StatusLine;
     } cases[] = {
         {"not HTTP", "HELLO\r\n\r\n", "HTTP/1.0 400 Bad Request"},
         {"no version", "GET /\r\n" + credentials + "\r\n", "HTTP/1.0 400 Bad Request"},
@@ -150,54 +150,54 @@ TEST_F(ProgramTest, BrokenRequestsGetAnErrorStatus) {
         {"other method", "POST / HTTP/1.0\r\n" + credentials + "\r\n", "HTTP/1.0 405 Method Not Allowed"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const RawExchange result = exchange(sim.httpPort(), c.request);
-        EXPECT_TRUE(result.closedByServer);
-        EXPECT_EQ(splitAnswer(result.received).statusLine, c.statusLine);
+        SCOPED_TRACE(c.Name);
+        const RawExchange result = Exchange(sim.HttpPort(), c.Request);
+        EXPECT_TRUE(result.ClosedByServer);
+        EXPECT_EQ(SplitOf(result.Received).StatusLine, c.StatusLine);
     }
 }
 
 TEST_F(ProgramTest, InternetCommandSetsTheModeAndTheAddresses) {
     SimulatorProcess sim({u"--wan-gateway"_s, u"10.1.1.1"_s, u"--wan-dns"_s, u"10.1.1.53,10.1.1.54"_s});
-    ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
-    EXPECT_TRUE(ask(sim, "/brevant.htm?rf=0004").contains("\"1,000\""));
-    const QByteArray before = ask(sim, "/brevant.htm?rf=0020");
+    ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
+    EXPECT_TRUE(Ask(sim, "/brevant.htm?rf=0004").contains("\"1,000\""));
+    const QByteArray before = Ask(sim, "/brevant.htm?rf=0020");
     EXPECT_TRUE(before.contains("Gateway=0.0.0.0<BR>")) << before;
     EXPECT_TRUE(before.contains("Domain Name Server=0.0.0.0<BR>")) << before;
 
     const CurlResult command =
-        runCurl({u"-u"_s, u"admin:"_s,
-                 localUrl(sim.httpPort(), u"/cgi-bin/prim?rc=@&rf=0008&rd=brevant&Wt=0200&lf=0037"_s)});
-    ASSERT_EQ(command.exitCode, 0) << command.errorOutput;
+        RunCurl({u"-u"_s, u"admin:"_s,
+                 LocalUrl(sim.HttpPort(), u"/cgi-bin/prim?rc=@&rf=0008&rd=brevant&Wt=0200&lf=0037"_s)});
+    ASSERT_EQ(command.ExitCode, 0) << command.ErrorOutput;
 
-    const QByteArray state = ask(sim, "/brevant.htm?rf=0004");
+    const QByteArray state = Ask(sim, "/brevant.htm?rf=0004");
     EXPECT_TRUE(state.contains("wan_state=\"2,000\"")) << state;
-    const QByteArray after = ask(sim, "/brevant.htm?rf=0020");
+    const QByteArray after = Ask(sim, "/brevant.htm?rf=0020");
     EXPECT_TRUE(after.contains("Gateway=10.1.1.1<BR>")) << after;
     EXPECT_TRUE(after.contains("Domain Name Server=10.1.1.53, 10.1.1.54<BR>")) << after;
 
-    ask(sim, "/cgi-bin/prim?rc=@&rf=8000&rd=brevant&Wt=0104&lf=0037");
-    const QByteArray dynamic = ask(sim, "/brevant.htm?rf=0004");
+    Ask(sim, "/cgi-bin/prim?rc=@&rf=8000&rd=brevant&Wt=0104&lf=0037");
+    const QByteArray dynamic = Ask(sim, "/brevant.htm?rf=0004");
     EXPECT_TRUE(dynamic.contains("wan_state=\"1,000\"")) << dynamic;
     EXPECT_FALSE(dynamic.contains("2,000")) << dynamic;
 }
 
 TEST_F(ProgramTest, LogHoldsDecodedQueriesAndNeverThePassword) {
-    const QString log = file(u"requests.log"_s);
+    const QString log = File(u"requests.log"_s);
     SimulatorProcess sim({u"--password"_s, u"Pw-9f3k"_s, u"--log"_s, log});
-    ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
+    ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
 
     const QByteArray command = "/cgi-bin/wlap?RC=%40&KM%23=00FF&ZN=a%26b%3Dc%20d%25&PK=1+2&ZC=%C3%A9t%C3%A9";
-    EXPECT_EQ(splitAnswer(ask(sim, command, "Pw-9f3k")).statusLine, "HTTP/1.0 200 OK");
-    EXPECT_EQ(splitAnswer(ask(sim, "/", "nope")).statusLine, "HTTP/1.0 401 Unauthorized");
-    exchange(sim.httpPort(), "GET /sysinfo.htm HTTP/1.0\r\n\r\n");
-    exchange(sim.httpPort(), "HELLO\r\n\r\n");
+    EXPECT_EQ(SplitOf(Ask(sim, command, "Pw-9f3k")).StatusLine, "HTTP/1.0 200 OK");
+    EXPECT_EQ(SplitOf(Ask(sim, "/", "nope")).StatusLine, "HTTP/1.0 401 Unauthorized");
+    Exchange(sim.HttpPort(), "GET /sysinfo.htm HTTP/1.0\r\n\r\n");
+    Exchange(sim.HttpPort(), "HELLO\r\n\r\n");
     // A client that gives up half-way through its request.
-    exchange(sim.httpPort(),
+    Exchange(sim.HttpPort(),
              "GET /brevant.htm?rf=0004 HTTP/1.0\r\nAuthorization: Basic " + "admin:Pw"_ba.toBase64(), 200);
 
-    const QList<QJsonObject> lines = logLines(log, 5);
-    ASSERT_EQ(lines.size(), 5) << readAll(log);
+    const QList<QJsonObject> lines = LogLines(log, 5);
+    ASSERT_EQ(lines.size(), 5) << ReadAll(log);
 
     const QJsonObject& first = lines[0];
     EXPECT_EQ(first[u"request"_s].toString(),
@@ -217,9 +217,9 @@ TEST_F(ProgramTest, LogHoldsDecodedQueriesAndNeverThePassword) {
     EXPECT_TRUE(QDateTime::fromString(first[u"time"_s].toString(), Qt::ISODateWithMs).isValid());
 
     const struct {
-        QString auth;
-        int status;
-        QString path;
+        QString Auth;
+        int Status;
+        QString Path;
     } expected[] = {
         {u"rejected"_s, 401, u"/"_s},
         {u"missing"_s, 401, u"/sysinfo.htm"_s},
@@ -228,15 +228,15 @@ TEST_F(ProgramTest, LogHoldsDecodedQueriesAndNeverThePassword) {
     };
     for (qsizetype i = 0; i < 4; ++i) {
         SCOPED_TRACE(i + 1);
-        EXPECT_EQ(lines[i + 1][u"auth"_s].toString(), expected[i].auth);
-        EXPECT_EQ(lines[i + 1][u"status"_s].toInt(-1), expected[i].status);
-        EXPECT_EQ(lines[i + 1][u"path"_s].toString(), expected[i].path);
+        EXPECT_EQ(lines[i + 1][u"auth"_s].toString(), expected[i].Auth);
+        EXPECT_EQ(lines[i + 1][u"status"_s].toInt(-1), expected[i].Status);
+        EXPECT_EQ(lines[i + 1][u"path"_s].toString(), expected[i].Path);
     }
     EXPECT_EQ(lines[3][u"request"_s].toString(), u"HELLO\r\n\r\n"_s);
     EXPECT_TRUE(lines[4][u"request"_s].toString().endsWith(u"Authorization: Basic <credentials>"_s))
         << lines[4][u"request"_s].toString().toStdString();
 
-    const QByteArray text = readAll(log);
+    const QByteArray text = ReadAll(log);
     for (const QByteArray& secret : {"Pw-9f3k"_ba, "admin:Pw-9f3k"_ba.toBase64(), "admin:nope"_ba.toBase64(),
                                      "admin:Pw"_ba.toBase64()}) {
         EXPECT_FALSE(text.contains(secret)) << secret;
@@ -246,41 +246,41 @@ TEST_F(ProgramTest, LogHoldsDecodedQueriesAndNeverThePassword) {
 TEST_F(ProgramTest, RestartRefusesConnectionsThenAnswersAgain) {
     constexpr int kRestartMs = 2500;
     SimulatorProcess sim({u"--restart-ms"_s, QString::number(kRestartMs)});
-    ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
-    ASSERT_EQ(sendDatagram(sim.udpPort(), "QD", 2000), std::optional<QByteArray>("QR"));
+    ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
+    ASSERT_EQ(SendDatagram(sim.UdpPort(), "QD", 2000), std::optional<QByteArray>("QR"));
 
     // Started before the command: the router cannot be back before this has counted kRestartMs.
     QElapsedTimer sinceRestart;
     sinceRestart.start();
     const CurlResult restart =
-        runCurl({u"-i"_s, u"-u"_s, u"admin:"_s, localUrl(sim.httpPort(), u"/cgi-bin/rebo?"_s)});
-    ASSERT_EQ(restart.exitCode, 0) << restart.errorOutput;
-    EXPECT_EQ(splitAnswer(restart.output).statusLine, "HTTP/1.0 200 OK");
+        RunCurl({u"-i"_s, u"-u"_s, u"admin:"_s, LocalUrl(sim.HttpPort(), u"/cgi-bin/rebo?"_s)});
+    ASSERT_EQ(restart.ExitCode, 0) << restart.ErrorOutput;
+    EXPECT_EQ(SplitOf(restart.Output).StatusLine, "HTTP/1.0 200 OK");
 
-    const CurlResult refused = runCurl({u"-u"_s, u"admin:"_s, localUrl(sim.httpPort(), u"/"_s)});
-    EXPECT_EQ(refused.exitCode, 7) << refused.errorOutput; // could not connect
-    EXPECT_EQ(sendDatagram(sim.udpPort(), "QD", 300), std::nullopt);
+    const CurlResult refused = RunCurl({u"-u"_s, u"admin:"_s, LocalUrl(sim.HttpPort(), u"/"_s)});
+    EXPECT_EQ(refused.ExitCode, 7) << refused.ErrorOutput; // could not connect
+    EXPECT_EQ(SendDatagram(sim.UdpPort(), "QD", 300), std::nullopt);
 
     RawExchange back;
-    while (!back.connected && sinceRestart.elapsed() < 15000) {
+    while (!back.Connected && sinceRestart.elapsed() < 15000) {
         QThread::msleep(50);
-        back = exchange(sim.httpPort(), wizardRequest("/", ""));
+        back = Exchange(sim.HttpPort(), WizardRequest("/", ""));
     }
-    ASSERT_TRUE(back.connected);
+    ASSERT_TRUE(back.Connected);
     EXPECT_GE(sinceRestart.elapsed(), kRestartMs);
-    EXPECT_EQ(splitAnswer(back.received).statusLine, "HTTP/1.0 200 OK");
-    EXPECT_EQ(sendDatagram(sim.udpPort(), "QD", 2000), std::optional<QByteArray>("QR"));
+    EXPECT_EQ(SplitOf(back.Received).StatusLine, "HTTP/1.0 200 OK");
+    EXPECT_EQ(SendDatagram(sim.UdpPort(), "QD", 2000), std::optional<QByteArray>("QR"));
 }
 
 TEST_F(ProgramTest, FaultsMisbehaveAsAsked) {
     const struct {
-        const char* name;
-        QStringList faults;
-        QByteArray path;
-        QByteArray statusLine; // empty: no answer at all
-        int bodySize = -1;     // -1: not checked
-        int minElapsedMs = 0;
-        int maxElapsedMs = 10000;
+        const char* Name;
+        QStringList Faults;
+        QByteArray Path;
+        QByteArray StatusLine; // empty: no answer at all
+        int BodySize = -1;     // -1: not checked
+        int MinElapsedMs = 0;
+        int MaxElapsedMs = 10000;
     } cases[] = {
         {"delay", {u"delay=800"_s}, "/", "HTTP/1.0 200 OK", -1, 800},
         {"delay of another page", {u"delay=5000@/sysinfo.htm"_s}, "/", "HTTP/1.0 200 OK", -1, 0, 3000},
@@ -297,54 +297,54 @@ TEST_F(ProgramTest, FaultsMisbehaveAsAsked) {
         {"dropped with none", {u"unauthorized"_s, u"none"_s}, "/", "HTTP/1.0 200 OK"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         QStringList arguments;
-        for (const QString& fault : c.faults) {
+        for (const QString& fault : c.Faults) {
             arguments << u"--fault"_s << fault;
         }
         SimulatorProcess sim(arguments);
-        ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
-        const RawExchange result = exchange(sim.httpPort(), wizardRequest(c.path, ""), 1500);
-        EXPECT_GE(result.elapsedMs, c.minElapsedMs);
-        EXPECT_LT(result.elapsedMs, c.maxElapsedMs);
-        if (c.statusLine.isEmpty()) {
-            EXPECT_FALSE(result.closedByServer);
-            EXPECT_TRUE(result.received.isEmpty()) << result.received;
+        ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
+        const RawExchange result = Exchange(sim.HttpPort(), WizardRequest(c.Path, ""), 1500);
+        EXPECT_GE(result.ElapsedMs, c.MinElapsedMs);
+        EXPECT_LT(result.ElapsedMs, c.MaxElapsedMs);
+        if (c.StatusLine.isEmpty()) {
+            EXPECT_FALSE(result.ClosedByServer);
+            EXPECT_TRUE(result.Received.isEmpty()) << result.Received;
             continue;
         }
-        EXPECT_TRUE(result.closedByServer);
-        const SplitAnswer answer = splitAnswer(result.received);
-        EXPECT_EQ(answer.statusLine, c.statusLine);
-        if (c.bodySize >= 0) {
-            EXPECT_EQ(answer.body.size(), c.bodySize);
-            EXPECT_TRUE(answer.head.contains("Content-Length: " + QByteArray::number(c.bodySize) + "\r\n"));
+        EXPECT_TRUE(result.ClosedByServer);
+        const SplitAnswer answer = SplitOf(result.Received);
+        EXPECT_EQ(answer.StatusLine, c.StatusLine);
+        if (c.BodySize >= 0) {
+            EXPECT_EQ(answer.Body.size(), c.BodySize);
+            EXPECT_TRUE(answer.Head.contains("Content-Length: " + QByteArray::number(c.BodySize) + "\r\n"));
         }
     }
 }
 
 TEST_F(ProgramTest, HangingRouterKeepsCurlWaitingUntilItGivesUp) {
-    const QString log = file(u"requests.log"_s);
+    const QString log = File(u"requests.log"_s);
     SimulatorProcess sim({u"--fault"_s, u"hang@/brevant.htm"_s, u"--log"_s, log});
-    ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
-    const CurlResult result = runCurl({u"--max-time"_s, u"1.5"_s, u"-u"_s, u"admin:"_s,
-                                       localUrl(sim.httpPort(), u"/brevant.htm?rf=0004"_s)});
-    EXPECT_EQ(result.exitCode, 28) << result.errorOutput; // curl's "operation timed out"
-    EXPECT_GE(result.elapsedMs, 1400);
-    const QList<QJsonObject> lines = logLines(log, 1);
+    ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
+    const CurlResult result = RunCurl({u"--max-time"_s, u"1.5"_s, u"-u"_s, u"admin:"_s,
+                                       LocalUrl(sim.HttpPort(), u"/brevant.htm?rf=0004"_s)});
+    EXPECT_EQ(result.ExitCode, 28) << result.ErrorOutput; // curl's "operation timed out"
+    EXPECT_GE(result.ElapsedMs, 1400);
+    const QList<QJsonObject> lines = LogLines(log, 1);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0][u"status"_s].toInt(-1), 0);
     // Other pages still answer.
-    EXPECT_EQ(splitAnswer(ask(sim, "/")).statusLine, "HTTP/1.0 200 OK");
+    EXPECT_EQ(SplitOf(Ask(sim, "/")).StatusLine, "HTTP/1.0 200 OK");
 }
 
 TEST_F(ProgramTest, DiscoveryDatagramIsAnswered) {
-    const QString log = file(u"requests.log"_s);
+    const QString log = File(u"requests.log"_s);
     SimulatorProcess sim({u"--log"_s, log});
-    ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
-    ASSERT_NE(sim.udpPort(), 0);
+    ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
+    ASSERT_NE(sim.UdpPort(), 0);
     const struct {
-        QByteArray payload;
-        std::optional<QByteArray> reply;
+        QByteArray Payload;
+        std::optional<QByteArray> Reply;
     } cases[] = {
         {"QD", "QR"},
         {"QX", std::nullopt},
@@ -352,78 +352,78 @@ TEST_F(ProgramTest, DiscoveryDatagramIsAnswered) {
         {"qd", std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.payload.toStdString());
-        EXPECT_EQ(sendDatagram(sim.udpPort(), c.payload, c.reply ? 2000 : 300), c.reply);
+        SCOPED_TRACE(c.Payload.toStdString());
+        EXPECT_EQ(SendDatagram(sim.UdpPort(), c.Payload, c.Reply ? 2000 : 300), c.Reply);
     }
-    const QList<QJsonObject> lines = logLines(log, 4);
+    const QList<QJsonObject> lines = LogLines(log, 4);
     ASSERT_EQ(lines.size(), 4);
     for (qsizetype i = 0; i < 4; ++i) {
         EXPECT_TRUE(lines[i][u"udp"_s].toBool());
-        EXPECT_EQ(lines[i][u"payload"_s].toString(), QString::fromLatin1(cases[i].payload));
-        EXPECT_EQ(lines[i][u"answered"_s].toBool(), cases[i].reply.has_value());
+        EXPECT_EQ(lines[i][u"payload"_s].toString(), QString::fromLatin1(cases[i].Payload));
+        EXPECT_EQ(lines[i][u"answered"_s].toBool(), cases[i].Reply.has_value());
         EXPECT_TRUE(lines[i][u"peer"_s].toString().startsWith(u"127.0.0.1:"_s));
     }
 }
 
 TEST_F(ProgramTest, SilentRouterLeavesDiscoveryUnanswered) {
     SimulatorProcess sim({u"--fault"_s, u"udp-silent"_s});
-    ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
-    EXPECT_EQ(sendDatagram(sim.udpPort(), "QD", 500), std::nullopt);
-    EXPECT_EQ(splitAnswer(ask(sim, "/")).statusLine, "HTTP/1.0 200 OK");
+    ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
+    EXPECT_EQ(SendDatagram(sim.UdpPort(), "QD", 500), std::nullopt);
+    EXPECT_EQ(SplitOf(Ask(sim, "/")).StatusLine, "HTTP/1.0 200 OK");
 }
 
 TEST_F(ProgramTest, LateRouterAnswersDiscoveryAfterItsDelay) {
     SimulatorProcess sim({u"--fault"_s, u"udp-delay=1500"_s});
-    ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
-    EXPECT_EQ(sendDatagram(sim.udpPort(), "QD", 500), std::nullopt);
-    EXPECT_EQ(sendDatagram(sim.udpPort(), "QD", 5000), std::optional<QByteArray>("QR"));
+    ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
+    EXPECT_EQ(SendDatagram(sim.UdpPort(), "QD", 500), std::nullopt);
+    EXPECT_EQ(SendDatagram(sim.UdpPort(), "QD", 5000), std::optional<QByteArray>("QR"));
 }
 
 TEST_F(ProgramTest, NoUdpReportsUdpPortZero) {
     SimulatorProcess sim({u"--no-udp"_s});
-    ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
-    EXPECT_TRUE(QRegularExpression(u"^OK [1-9][0-9]* 0$"_s).match(sim.startLine()).hasMatch())
-        << sim.startLine().toStdString();
+    ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
+    EXPECT_TRUE(QRegularExpression(u"^OK [1-9][0-9]* 0$"_s).match(sim.StartLine()).hasMatch())
+        << sim.StartLine().toStdString();
 }
 
 TEST_F(ProgramTest, ScenarioFileChangesTheRouterWhileItRuns) {
-    const QString scenario = file(u"scenario.txt"_s);
-    writeFile(scenario, "# a router behind a PPPoE modem\nwan-mode pppoe\n");
+    const QString scenario = File(u"scenario.txt"_s);
+    WriteFile(scenario, "# a router behind a PPPoE modem\nwan-mode pppoe\n");
     SimulatorProcess sim({u"--scenario"_s, scenario, u"--password"_s, u"pw"_s});
-    ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
-    EXPECT_TRUE(ask(sim, "/brevant.htm?rf=0004", "pw").contains("\"2,000\""));
+    ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
+    EXPECT_TRUE(Ask(sim, "/brevant.htm?rf=0004", "pw").contains("\"2,000\""));
 
-    writeFile(scenario, "wan-mode down\nfault unauthorized @/sysinfo.htm\n");
-    EXPECT_TRUE(ask(sim, "/brevant.htm?rf=0004", "pw").contains("\",0000\""));
-    EXPECT_EQ(splitAnswer(ask(sim, "/sysinfo.htm", "pw")).statusLine, "HTTP/1.0 401 Unauthorized");
+    WriteFile(scenario, "wan-mode down\nfault unauthorized @/sysinfo.htm\n");
+    EXPECT_TRUE(Ask(sim, "/brevant.htm?rf=0004", "pw").contains("\",0000\""));
+    EXPECT_EQ(SplitOf(Ask(sim, "/sysinfo.htm", "pw")).StatusLine, "HTTP/1.0 401 Unauthorized");
 
     // A bad line keeps the settings as they were.
-    writeFile(scenario, "wan-mode dynamic\nwan-mode sideways\n");
-    EXPECT_TRUE(ask(sim, "/brevant.htm?rf=0004", "pw").contains("\",0000\""));
-    EXPECT_TRUE(sim.errorOutput().contains("line 2")) << sim.errorOutput();
+    WriteFile(scenario, "wan-mode dynamic\nwan-mode sideways\n");
+    EXPECT_TRUE(Ask(sim, "/brevant.htm?rf=0004", "pw").contains("\",0000\""));
+    EXPECT_TRUE(sim.ErrorOutput().contains("line 2")) << sim.ErrorOutput();
 
-    writeFile(scenario, "--wan-mode=dynamic\npassword other\nfault udp-silent\n");
-    EXPECT_TRUE(ask(sim, "/brevant.htm?rf=0004", "other").contains("\"1,000\""));
-    EXPECT_EQ(sendDatagram(sim.udpPort(), "QD", 500), std::nullopt);
+    WriteFile(scenario, "--wan-mode=dynamic\npassword other\nfault udp-silent\n");
+    EXPECT_TRUE(Ask(sim, "/brevant.htm?rf=0004", "other").contains("\"1,000\""));
+    EXPECT_EQ(SendDatagram(sim.UdpPort(), "QD", 500), std::nullopt);
 
     // A command sets the mode; a change of the detected line in the file sets it again.
-    ask(sim, "/cgi-bin/prim?Wt=0200", "other");
-    EXPECT_TRUE(ask(sim, "/brevant.htm?rf=0004", "other").contains("\"2,000\""));
-    writeFile(scenario, "wan-mode unknown\npassword other\n");
-    EXPECT_TRUE(ask(sim, "/brevant.htm?rf=0004", "other").contains("\"-1,000\""));
+    Ask(sim, "/cgi-bin/prim?Wt=0200", "other");
+    EXPECT_TRUE(Ask(sim, "/brevant.htm?rf=0004", "other").contains("\"2,000\""));
+    WriteFile(scenario, "wan-mode unknown\npassword other\n");
+    EXPECT_TRUE(Ask(sim, "/brevant.htm?rf=0004", "other").contains("\"-1,000\""));
 
     // Without the file, the command line counts again.
     ASSERT_TRUE(QFile::remove(scenario));
-    EXPECT_TRUE(ask(sim, "/brevant.htm?rf=0004", "pw").contains("\"1,000\""));
-    EXPECT_EQ(sendDatagram(sim.udpPort(), "QD", 2000), std::optional<QByteArray>("QR"));
+    EXPECT_TRUE(Ask(sim, "/brevant.htm?rf=0004", "pw").contains("\"1,000\""));
+    EXPECT_EQ(SendDatagram(sim.UdpPort(), "QD", 2000), std::optional<QByteArray>("QR"));
 }
 
 TEST_F(ProgramTest, BadOptionsEndWithStatusTwo) {
-    const QString badScenario = file(u"bad.txt"_s);
-    writeFile(badScenario, "wan-mode pppoe\nfault explode\n");
+    const QString badScenario = File(u"bad.txt"_s);
+    WriteFile(badScenario, "wan-mode pppoe\nfault explode\n");
     const struct {
-        QStringList arguments;
-        QByteArray message;
+        QStringList Arguments;
+        QByteArray Message;
     } cases[] = {
         {{u"--port"_s, u"70000"_s}, "--port"},
         {{u"--udp-port"_s, u"x"_s}, "--udp-port"},
@@ -444,39 +444,39 @@ TEST_F(ProgramTest, BadOptionsEndWithStatusTwo) {
         {{u"--scenario"_s, badScenario}, "line 2"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
-        const FinishedRun run = runSimulatorToEnd(
-            QStringList{u"--listen"_s, u"127.0.0.1"_s, u"--port"_s, u"0"_s, u"--no-udp"_s} + c.arguments);
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_TRUE(run.standardError.contains(c.message)) << run.standardError;
-        EXPECT_FALSE(run.standardOutput.contains("OK")) << run.standardOutput;
+        SCOPED_TRACE(c.Arguments.join(u' ').toStdString());
+        const FinishedRun run = RunSimulatorToEnd(
+            QStringList{u"--listen"_s, u"127.0.0.1"_s, u"--port"_s, u"0"_s, u"--no-udp"_s} + c.Arguments);
+        ASSERT_TRUE(run.Finished);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_TRUE(run.StandardError.contains(c.Message)) << run.StandardError;
+        EXPECT_FALSE(run.StandardOutput.contains("OK")) << run.StandardOutput;
     }
 }
 
 TEST_F(ProgramTest, HelpDocumentsEveryOption) {
-    const FinishedRun run = runSimulatorToEnd({u"--help"_s});
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 0);
+    const FinishedRun run = RunSimulatorToEnd({u"--help"_s});
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.ExitCode, 0);
     for (const char* option :
          {"--listen", "--port", "--password", "--log", "--udp-port", "--no-udp", "--wan-mode", "--channels",
           "--wan-address", "--wan-gateway", "--wan-dns", "--restart-ms", "--restart-icmp-sysctl",
           "--unset-clock", "--scenario", "--fault"}) {
-        EXPECT_TRUE(run.standardOutput.contains(option)) << option;
+        EXPECT_TRUE(run.StandardOutput.contains(option)) << option;
     }
 }
 
 TEST_F(ProgramTest, SignalsEndTheProgramCleanly) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
-        SimulatorProcess sim({u"--log"_s, file(u"requests.log"_s)});
-        ASSERT_TRUE(sim.started()) << sim.startLine().toStdString();
-        ask(sim, "/");
+        SimulatorProcess sim({u"--log"_s, File(u"requests.log"_s)});
+        ASSERT_TRUE(sim.Started()) << sim.StartLine().toStdString();
+        Ask(sim, "/");
         int exitCode = -1;
         QProcess::ExitStatus exitStatus = QProcess::CrashExit;
-        ASSERT_TRUE(sim.stop(signal, &exitCode, &exitStatus));
+        ASSERT_TRUE(sim.Stop(signal, &exitCode, &exitStatus));
         EXPECT_EQ(exitStatus, QProcess::NormalExit);
-        EXPECT_EQ(exitCode, 0) << sim.errorOutput();
+        EXPECT_EQ(exitCode, 0) << sim.ErrorOutput();
     }
 }
 

@@ -11,24 +11,24 @@ using namespace routersim;
 
 namespace {
 
-HttpRequest request(const QByteArray& pathAndQuery, const QByteArray& password = {},
+HttpRequest Request(const QByteArray& pathAndQuery, const QByteArray& password = {},
                     const QByteArray& method = "GET") {
     return ParseRequest(method + " " + pathAndQuery + " HTTP/1.0\r\nAuthorization: Basic " +
                         ("admin:" + password).toBase64() + "\r\nConnection:Close\r\n\r\n");
 }
 
-QByteArray bodyOf(const QByteArray& answer) {
+QByteArray BodyOf(const QByteArray& answer) {
     return answer.sliced(answer.indexOf("\r\n\r\n") + 4);
 }
 
-const QByteArray kMarkers[] = {"1,000", "2,000", "-1,000", ",0000"};
+const QByteArray Markers[] = {"1,000", "2,000", "-1,000", ",0000"};
 
 TEST(StatePage, HoldsOnlyItsOwnModesMarker) {
     // The wizard looks for these anywhere in the answer, head included; "1,000" is part of "-1,000".
     const struct {
-        WanMode mode;
-        QByteArray marker;
-        QList<QByteArray> absent;
+        WanMode Mode;
+        QByteArray Marker;
+        QList<QByteArray> Absent;
     } cases[] = {
         {WanMode::Dynamic, "wan_state=\"1,000\";", {"2,000", "-1,000", ",0000"}},
         {WanMode::Pppoe, "wan_state=\"2,000\";", {"1,000", ",0000"}},
@@ -36,14 +36,14 @@ TEST(StatePage, HoldsOnlyItsOwnModesMarker) {
         {WanMode::Down, "wan_state=\",0000\";", {"1,000", "2,000"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(WanModeName(c.mode).toStdString());
+        SCOPED_TRACE(WanModeName(c.Mode).toStdString());
         Settings settings;
-        settings.Mode = c.mode;
+        settings.Mode = c.Mode;
         RouterState state;
-        const Answer answer = Respond(request("/brevant.htm?rf=0004"), settings, state);
+        const Answer answer = Respond(Request("/brevant.htm?rf=0004"), settings, state);
         EXPECT_EQ(answer.Status, 200);
-        EXPECT_TRUE(answer.Bytes.contains(c.marker)) << answer.Bytes;
-        for (const QByteArray& other : c.absent) {
+        EXPECT_TRUE(answer.Bytes.contains(c.Marker)) << answer.Bytes;
+        for (const QByteArray& other : c.Absent) {
             EXPECT_FALSE(answer.Bytes.contains(other)) << other;
         }
     }
@@ -51,9 +51,9 @@ TEST(StatePage, HoldsOnlyItsOwnModesMarker) {
 
 TEST(StatePage, ModeFollowsTheInternetCommandUnlessTheLinkIsDown) {
     const struct {
-        WanMode configured;
-        std::optional<QByteArray> wt;
-        QByteArray marker;
+        WanMode Configured;
+        std::optional<QByteArray> Wt;
+        QByteArray Marker;
     } cases[] = {
         {WanMode::Dynamic, "0100", "\"1,000\""},     {WanMode::Unknown, "0101", "\"1,000\""},
         {WanMode::Pppoe, "0104", "\"1,000\""},       {WanMode::Dynamic, "0200", "\"2,000\""},
@@ -63,14 +63,14 @@ TEST(StatePage, ModeFollowsTheInternetCommandUnlessTheLinkIsDown) {
         {WanMode::Down, "0200", "\",0000\""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(WanModeName(c.configured).toStdString() + " Wt=" + c.wt.value_or("none").toStdString());
+        SCOPED_TRACE(WanModeName(c.Configured).toStdString() + " Wt=" + c.Wt.value_or("none").toStdString());
         Settings settings;
-        settings.Mode = c.configured;
+        settings.Mode = c.Configured;
         RouterState state;
         const QByteArray command =
-            "/cgi-bin/prim?rc=@&rf=0008" + (c.wt ? "&Wt=" + *c.wt : QByteArray()) + "&lf=0037";
-        EXPECT_EQ(Respond(request(command), settings, state).Status, 200);
-        EXPECT_TRUE(Respond(request("/brevant.htm?rf=0004"), settings, state).Bytes.contains(c.marker));
+            "/cgi-bin/prim?rc=@&rf=0008" + (c.Wt ? "&Wt=" + *c.Wt : QByteArray()) + "&lf=0037";
+        EXPECT_EQ(Respond(Request(command), settings, state).Status, 200);
+        EXPECT_TRUE(Respond(Request("/brevant.htm?rf=0004"), settings, state).Bytes.contains(c.Marker));
     }
 }
 
@@ -78,10 +78,10 @@ TEST(StatePage, ModeFollowsTheInternetCommandUnlessTheLinkIsDown) {
 // page, as a user of the simulator reads them.
 TEST(WanModes, EachModeIsNamedAndShownAsItsOwn) {
     const struct {
-        QString name;
-        WanMode mode;
-        QByteArray stateWords;
-        QByteArray connectionType;
+        QString Name;
+        WanMode Mode;
+        QByteArray StateWords;
+        QByteArray ConnectionType;
     } cases[] = {
         {u"dynamic"_s, WanMode::Dynamic, "Internet: Connected (dynamic address)",
          "Connection Type=Dynamic IP<BR>"},
@@ -91,16 +91,16 @@ TEST(WanModes, EachModeIsNamedAndShownAsItsOwn) {
         {u"down"_s, WanMode::Down, "Internet: Cable not connected", "Connection Type=Not connected<BR>"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name.toStdString());
+        SCOPED_TRACE(c.Name.toStdString());
         Settings settings;
-        settings.Mode = WanMode::Pppoe == c.mode ? WanMode::Dynamic : WanMode::Pppoe;
-        EXPECT_EQ(ApplyOption(settings, u"wan-mode", c.name), std::nullopt);
-        EXPECT_EQ(settings.Mode, c.mode);
-        EXPECT_EQ(WanModeName(c.mode), c.name);
+        settings.Mode = WanMode::Pppoe == c.Mode ? WanMode::Dynamic : WanMode::Pppoe;
+        EXPECT_EQ(ApplyOption(settings, u"wan-mode", c.Name), std::nullopt);
+        EXPECT_EQ(settings.Mode, c.Mode);
+        EXPECT_EQ(WanModeName(c.Mode), c.Name);
         RouterState state;
-        EXPECT_TRUE(Respond(request("/brevant.htm?rf=0004"), settings, state).Bytes.contains(c.stateWords));
+        EXPECT_TRUE(Respond(Request("/brevant.htm?rf=0004"), settings, state).Bytes.contains(c.StateWords));
         EXPECT_TRUE(
-            Respond(request("/brevant.htm?rf=0020"), settings, state).Bytes.contains(c.connectionType));
+            Respond(Request("/brevant.htm?rf=0020"), settings, state).Bytes.contains(c.ConnectionType));
     }
 
     // A name that is no mode's leaves the setting as it was and lists the modes.
@@ -122,19 +122,19 @@ TEST(NetworkPage, ShowsAddressesOnceTheInternetIsSet) {
     settings.WanGateway = u"10.2.0.1"_s;
     settings.WanDns = u"10.2.0.53, 10.2.0.54"_s;
     RouterState state;
-    const QByteArray before = Respond(request("/brevant.htm?rf=0020"), settings, state).Bytes;
+    const QByteArray before = Respond(Request("/brevant.htm?rf=0020"), settings, state).Bytes;
     EXPECT_TRUE(before.contains("IP Address=0.0.0.0<BR>")) << before;
     EXPECT_TRUE(before.contains("Gateway=0.0.0.0<BR>")) << before;
     EXPECT_TRUE(before.contains("Domain Name Server=0.0.0.0<BR>")) << before;
 
     // Wireless settings and wrong passwords do not set the Internet.
-    Respond(request("/cgi-bin/wlap?ZN=home"), settings, state);
-    Respond(request("/cgi-bin/prim?Wt=0100", "wrong"), settings, state);
+    Respond(Request("/cgi-bin/wlap?ZN=home"), settings, state);
+    Respond(Request("/cgi-bin/prim?Wt=0100", "wrong"), settings, state);
     EXPECT_TRUE(
-        Respond(request("/brevant.htm?rf=0020"), settings, state).Bytes.contains("Gateway=0.0.0.0<BR>"));
+        Respond(Request("/brevant.htm?rf=0020"), settings, state).Bytes.contains("Gateway=0.0.0.0<BR>"));
 
-    Respond(request("/cgi-bin/prim?Wt=0100"), settings, state);
-    const QByteArray after = Respond(request("/brevant.htm?rf=0020"), settings, state).Bytes;
+    Respond(Request("/cgi-bin/prim?Wt=0100"), settings, state);
+    const QByteArray after = Respond(Request("/brevant.htm?rf=0020"), settings, state).Bytes;
     EXPECT_TRUE(after.contains("IP Address=100.64.0.7<BR>")) << after;
     EXPECT_TRUE(after.contains("Gateway=10.2.0.1<BR>")) << after;
     EXPECT_TRUE(after.contains("Domain Name Server=10.2.0.53, 10.2.0.54<BR>")) << after;
@@ -144,9 +144,9 @@ TEST(NetworkPage, WithoutAnAddressOfItsOwnHasNoAddressLine) {
     Settings settings;
     settings.WanAddress.clear();
     RouterState state;
-    EXPECT_FALSE(Respond(request("/brevant.htm?rf=0020"), settings, state).Bytes.contains("IP Address="));
-    Respond(request("/cgi-bin/prim?Wt=0100"), settings, state);
-    const QByteArray after = Respond(request("/brevant.htm?rf=0020"), settings, state).Bytes;
+    EXPECT_FALSE(Respond(Request("/brevant.htm?rf=0020"), settings, state).Bytes.contains("IP Address="));
+    Respond(Request("/cgi-bin/prim?Wt=0100"), settings, state);
+    const QByteArray after = Respond(Request("/brevant.htm?rf=0020"), settings, state).Bytes;
     EXPECT_FALSE(after.contains("IP Address=")) << after;
     EXPECT_TRUE(after.contains("Gateway=203.0.113.1<BR>")) << after;
 }
@@ -154,9 +154,9 @@ TEST(NetworkPage, WithoutAnAddressOfItsOwnHasNoAddressLine) {
 TEST(Commands, KeepTheirParametersAsSettings) {
     Settings settings;
     RouterState state;
-    Respond(request("/cgi-bin/wlap?RC=@&KM%23=00FF&ZN=old&CS=2"), settings, state);
-    Respond(request("/cgi-bin/wlap?ZN=new%20name"), settings, state);
-    Respond(request("/cgi-bin/prim?Wt=0200&IW0=x"), settings, state);
+    Respond(Request("/cgi-bin/wlap?RC=@&KM%23=00FF&ZN=old&CS=2"), settings, state);
+    Respond(Request("/cgi-bin/wlap?ZN=new%20name"), settings, state);
+    Respond(Request("/cgi-bin/prim?Wt=0200&IW0=x"), settings, state);
     EXPECT_EQ(state.Settings(), (QueryList{{u"RC"_s, u"@"_s},
                                            {u"KM#"_s, u"00FF"_s},
                                            {u"ZN"_s, u"new name"_s},
@@ -167,41 +167,41 @@ TEST(Commands, KeepTheirParametersAsSettings) {
 
 TEST(Answers, StatusAndHeadForEachRequest) {
     const struct {
-        const char* name;
-        HttpRequest request;
-        int status;
-        QByteArray text; // in the answer
+        const char* Name;
+        HttpRequest Request;
+        int Status;
+        QByteArray Text; // in the answer
     } cases[] = {
-        {"start page", request("/"), 200, "Orvane Brevant"},
-        {"system page", request("/sysinfo.htm"), 200, "A-String: V1.2;C=3FFF;"},
-        {"reboot", request("/cgi-bin/rebo?"), 200, "restarting"},
-        {"wireless", request("/cgi-bin/wlap?ZN=x"), 200, "saved"},
-        {"unknown page", request("/setup.cgi"), 404, "Not Found"},
-        {"page by another name", request("/Sysinfo.htm"), 404, "Not Found"},
-        {"state page without rf", request("/brevant.htm"), 404, "Not Found"},
-        {"wrong password", request("/", "x"), 401, "WWW-Authenticate: Basic realm=\"Orvane Brevant\"\r\n"},
-        {"unknown page, wrong password", request("/setup.cgi", "x"), 401, "Unauthorized"},
+        {"start page", Request("/"), 200, "Orvane Brevant"},
+        {"system page", Request("/sysinfo.htm"), 200, "A-String: V1.2;C=3FFF;"},
+        {"reboot", Request("/cgi-bin/rebo?"), 200, "restarting"},
+        {"wireless", Request("/cgi-bin/wlap?ZN=x"), 200, "saved"},
+        {"unknown page", Request("/setup.cgi"), 404, "Not Found"},
+        {"page by another name", Request("/Sysinfo.htm"), 404, "Not Found"},
+        {"state page without rf", Request("/brevant.htm"), 404, "Not Found"},
+        {"wrong password", Request("/", "x"), 401, "WWW-Authenticate: Basic realm=\"Orvane Brevant\"\r\n"},
+        {"unknown page, wrong password", Request("/setup.cgi", "x"), 401, "Unauthorized"},
         {"no credentials", ParseRequest("GET / HTTP/1.0\r\n\r\n"), 401, "WWW-Authenticate: Basic"},
-        {"other method", request("/", {}, "POST"), 405, "Allow: GET\r\n"},
+        {"other method", Request("/", {}, "POST"), 405, "Allow: GET\r\n"},
         {"malformed", ParseRequest("GET /\r\n\r\n"), 400, "Bad Request"},
         {"too large", ParseRequest(QByteArray(MaxRequestBytes + 1, 'a')), 400, "Bad Request"},
         {"never finished", ParseRequest("GET / HTTP/1.0\r\n"), 408, "Request Timeout"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         Settings settings;
         settings.Channels = u"3FFF"_s;
         RouterState state;
-        const Answer answer = Respond(c.request, settings, state);
-        EXPECT_EQ(answer.Status, c.status);
-        EXPECT_TRUE(answer.Bytes.startsWith("HTTP/1.0 " + QByteArray::number(c.status) + " "))
+        const Answer answer = Respond(c.Request, settings, state);
+        EXPECT_EQ(answer.Status, c.Status);
+        EXPECT_TRUE(answer.Bytes.startsWith("HTTP/1.0 " + QByteArray::number(c.Status) + " "))
             << answer.Bytes;
         EXPECT_TRUE(answer.Bytes.contains("\r\nContent-Type: text/html\r\n"));
         EXPECT_TRUE(answer.Bytes.contains("\r\nConnection: close\r\n"));
         EXPECT_TRUE(answer.Bytes.contains(
-            "\r\nContent-Length: " + QByteArray::number(bodyOf(answer.Bytes).size()) + "\r\n"));
-        EXPECT_TRUE(answer.Bytes.contains(c.text)) << answer.Bytes;
-        EXPECT_EQ(answer.Restart, QByteArrayView(c.name) == "reboot");
+            "\r\nContent-Length: " + QByteArray::number(BodyOf(answer.Bytes).size()) + "\r\n"));
+        EXPECT_TRUE(answer.Bytes.contains(c.Text)) << answer.Bytes;
+        EXPECT_EQ(answer.Restart, QByteArrayView(c.Name) == "reboot");
     }
 }
 
@@ -211,7 +211,7 @@ TEST(Answers, FaultsChangeTheAnswer) {
     auto answer = [&](const QList<Fault>& faults, const QByteArray& path, const QByteArray& password = "pw") {
         settings.Faults = faults;
         RouterState state;
-        return Respond(request(path, password), settings, state);
+        return Respond(Request(path, password), settings, state);
     };
 
     const Answer hang = answer({{FaultKind::Hang, 0, {}}}, "/cgi-bin/rebo");
@@ -239,11 +239,11 @@ TEST(Answers, FaultsChangeTheAnswer) {
         SCOPED_TRACE(size);
         const Answer oversized = answer({{FaultKind::Oversized, size, {}}}, "/nothing.htm");
         EXPECT_EQ(oversized.Status, 200);
-        EXPECT_EQ(bodyOf(oversized.Bytes).size(), size);
+        EXPECT_EQ(BodyOf(oversized.Bytes).size(), size);
     }
-    const QByteArray big = bodyOf(answer({{FaultKind::Oversized, 20000, {}}}, "/brevant.htm?rf=0004").Bytes);
+    const QByteArray big = BodyOf(answer({{FaultKind::Oversized, 20000, {}}}, "/brevant.htm?rf=0004").Bytes);
     EXPECT_TRUE(big.startsWith(StatePage(WanMode::Dynamic)));
-    for (const QByteArray& marker : kMarkers) {
+    for (const QByteArray& marker : Markers) {
         EXPECT_EQ(big.count(marker), marker == "1,000" ? 1 : 0) << marker;
     }
 }
@@ -257,29 +257,29 @@ TEST(Answers, ARouterWithoutAClockDatesEveryAnswer2000) {
     for (const auto& [password, status] : {std::pair{"pw", 200}, std::pair{"wrong", 401}}) {
         SCOPED_TRACE(status);
         RouterState state;
-        const Answer answer = Respond(request("/", password), settings, state);
+        const Answer answer = Respond(Request("/", password), settings, state);
         EXPECT_EQ(answer.Status, status);
         EXPECT_TRUE(answer.Bytes.startsWith("HTTP/1.0 " + QByteArray::number(status) + " "));
         EXPECT_TRUE(answer.Bytes.contains("\r\nDate: Sat, 01 Jan 2000 00:00:00 GMT\r\n")) << answer.Bytes;
-        const QByteArray body = bodyOf(answer.Bytes);
+        const QByteArray body = BodyOf(answer.Bytes);
         EXPECT_TRUE(body.contains(" 2000-2009")) << body;
         EXPECT_TRUE(answer.Bytes.contains("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n"));
     }
     settings.Faults = {{FaultKind::Unauthorized, 0, u"/cgi-bin/prim"_s}};
     RouterState state;
-    EXPECT_EQ(Respond(request("/cgi-bin/prim?Wt=0100", "pw"), settings, state).Status, 401);
+    EXPECT_EQ(Respond(Request("/cgi-bin/prim?Wt=0100", "pw"), settings, state).Status, 401);
     EXPECT_FALSE(state.InternetConfigured());
     settings.UnsetClock = false;
-    EXPECT_FALSE(Respond(request("/", "pw"), settings, state).Bytes.contains("Date:"));
+    EXPECT_FALSE(Respond(Request("/", "pw"), settings, state).Bytes.contains("Date:"));
 }
 
 TEST(Answers, CommandsAreNotAppliedWithoutAnswer) {
     Settings settings;
     RouterState state;
     settings.Faults = {{FaultKind::Hang, 0, {}}};
-    Respond(request("/cgi-bin/prim?Wt=0200"), settings, state);
+    Respond(Request("/cgi-bin/prim?Wt=0200"), settings, state);
     settings.Faults = {{FaultKind::Unauthorized, 0, {}}};
-    Respond(request("/cgi-bin/prim?Wt=0200"), settings, state);
+    Respond(Request("/cgi-bin/prim?Wt=0200"), settings, state);
     EXPECT_FALSE(state.InternetConfigured());
     EXPECT_TRUE(state.Settings().isEmpty());
 }

@@ -12,7 +12,7 @@ using namespace routersim;
 
 namespace {
 
-void write(const QString& path, const QByteArray& content) {
+void Write(const QString& path, const QByteArray& content) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(content), content.size());
@@ -27,7 +27,7 @@ TEST(ScenarioFile, NoticesEachChange) {
     EXPECT_FALSE(content.Exists);
     EXPECT_FALSE(scenario.Changed());
 
-    write(path, "wan-mode down\n");
+    Write(path, "wan-mode down\n");
     EXPECT_TRUE(scenario.Changed());
     content = scenario.Read();
     EXPECT_TRUE(content.Exists);
@@ -35,7 +35,7 @@ TEST(ScenarioFile, NoticesEachChange) {
     EXPECT_FALSE(scenario.Changed());
 
     // Same size, written at once: often the same modification time.
-    write(path, "wan-mode dyna\n");
+    Write(path, "wan-mode dyna\n");
     EXPECT_TRUE(scenario.Changed());
     EXPECT_EQ(scenario.Read().Text, "wan-mode dyna\n");
     EXPECT_FALSE(scenario.Changed());

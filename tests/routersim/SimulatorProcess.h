@@ -18,32 +18,32 @@ public:
     SimulatorProcess(const SimulatorProcess&) = delete;
     SimulatorProcess& operator=(const SimulatorProcess&) = delete;
 
-    bool started() const { return m_started; }
-    quint16 httpPort() const { return m_httpPort; }
-    quint16 udpPort() const { return m_udpPort; }
+    bool Started() const { return started_; }
+    quint16 HttpPort() const { return httpPort_; }
+    quint16 UdpPort() const { return udpPort_; }
     // The first line it printed, or a description of why there was none.
-    const QString& startLine() const { return m_startLine; }
+    const QString& StartLine() const { return startLine_; }
 
     // What it wrote to standard error so far.
-    QByteArray errorOutput() const;
+    QByteArray ErrorOutput() const;
 
     // Sends `signal` and waits for the program to end; false when it did not end in time.
-    bool stop(int signal, int* exitCode, QProcess::ExitStatus* exitStatus);
+    bool Stop(int signal, int* exitCode, QProcess::ExitStatus* exitStatus);
 
 private:
-    QTemporaryDir m_dir; // holds its standard error
-    QProcess m_process;
-    bool m_started = false;
-    quint16 m_httpPort = 0;
-    quint16 m_udpPort = 0;
-    QString m_startLine;
+    QTemporaryDir dir_; // holds its standard error
+    QProcess process_;
+    bool started_ = false;
+    quint16 httpPort_ = 0;
+    quint16 udpPort_ = 0;
+    QString startLine_;
 };
 
 // Runs the simulator to its end with exactly `arguments` (nothing added).
 struct FinishedRun {
-    bool finished = false;
-    int exitCode = -1;
-    QByteArray standardOutput;
-    QByteArray standardError;
+    bool Finished = false;
+    int ExitCode = -1;
+    QByteArray StandardOutput;
+    QByteArray StandardError;
 };
-FinishedRun runSimulatorToEnd(const QStringList& arguments, int timeoutMs = 20000);
+FinishedRun RunSimulatorToEnd(const QStringList& arguments, int timeoutMs = 20000);

@@ -18,7 +18,7 @@ RouterSimulator::RouterSimulator(const QString& password, const QStringList& opt
 RouterSimulator::~RouterSimulator() = default;
 
 QString RouterSimulator::Errors() const {
-    return process_->startLine() + u'\n' + QString::fromUtf8(process_->errorOutput());
+    return process_->StartLine() + u'\n' + QString::fromUtf8(process_->ErrorOutput());
 }
 
 std::string RouterSimulator::Url() const {

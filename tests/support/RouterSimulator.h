@@ -24,11 +24,11 @@ public:
     RouterSimulator(const RouterSimulator&) = delete;
     RouterSimulator& operator=(const RouterSimulator&) = delete;
 
-    bool Started() const { return process_->started(); }
+    bool Started() const { return process_->Started(); }
     // Why the simulator did not start: its first line or what it wrote on its error output.
     QString Errors() const;
-    quint16 HttpPort() const { return process_->httpPort(); }
-    quint16 UdpPort() const { return process_->udpPort(); }
+    quint16 HttpPort() const { return process_->HttpPort(); }
+    quint16 UdpPort() const { return process_->UdpPort(); }
     // "http://127.0.0.1:<port>", as the wizard writes a router's URL.
     std::string Url() const;
 

@@ -24,8 +24,8 @@ Query Pairs(std::initializer_list<std::pair<const char*, const char*>> pairs) {
 }
 
 struct WanCase {
-    int wanType;
-    Query query;
+    int WanType;
+    Query Expected;
 };
 
 class WanCommand : public testing::TestWithParam<WanCase> {};
@@ -36,13 +36,13 @@ TEST_P(WanCommand, ArrivesDecodedAsTheUserTypedIt) {
     Session() = SessionState();
     Session().RouterUrl = router.Url();
     Session().AdminPassword = "secret";
-    Session().WanType = GetParam().wanType;
+    Session().WanType = GetParam().WanType;
     ASSERT_TRUE(SendWanSettings(FilledWanForm()));
     const std::vector<QJsonObject> requests = router.Requests();
     ASSERT_EQ(requests.size(), 1U);
     EXPECT_EQ(requests[0].value(QStringLiteral("path")).toString(), QStringLiteral("/cgi-bin/prim"));
     EXPECT_EQ(requests[0].value(QStringLiteral("auth")).toString(), QStringLiteral("accepted"));
-    EXPECT_EQ(RouterSimulator::Query(requests[0]), GetParam().query);
+    EXPECT_EQ(RouterSimulator::Query(requests[0]), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryType, WanCommand,
@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(EveryType, WanCommand,
                                                            {"IW0", "t:p;\"q\""}})}));
 
 struct WirelessCase {
-    int securityIndex;
-    Query tail;
+    int SecurityIndex;
+    Query Tail;
 };
 
 class WirelessCommand : public testing::TestWithParam<WirelessCase> {};
@@ -129,7 +129,7 @@ TEST_P(WirelessCommand, ArrivesDecodedForEverySecurityChoice) {
     ASSERT_TRUE(router.Started()) << router.Errors().toStdString();
     Session() = SessionState();
     const RouterCommand command =
-        BuildWirelessCommand(router.Url(), {"My Home & Co", "11", GetParam().securityIndex, "k=y 1%"});
+        BuildWirelessCommand(router.Url(), {"My Home & Co", "11", GetParam().SecurityIndex, "k=y 1%"});
     ASSERT_TRUE(command.Built);
     ASSERT_TRUE(SendRouterCommand(command.Text, "secret", 1000));
     const std::vector<QJsonObject> requests = router.Requests();
@@ -143,7 +143,7 @@ TEST_P(WirelessCommand, ArrivesDecodedForEverySecurityChoice) {
                             {"rd", "brevant"},
                             {"ZN", "My Home & Co"},
                             {"ZC", "11"}});
-    expected.insert(expected.end(), GetParam().tail.begin(), GetParam().tail.end());
+    expected.insert(expected.end(), GetParam().Tail.begin(), GetParam().Tail.end());
     EXPECT_EQ(RouterSimulator::Query(requests[0]), expected);
 }
 

@@ -65,9 +65,9 @@ TEST_F(RouterPages, AnswersThatCannotBeTakenAreNoAnswer) {
     RouterSimulator router;
     ASSERT_TRUE(router.Started()) << router.Errors().toStdString();
     const struct {
-        const char* fault;
-        bool loginAccepted;
-        bool stateRead;
+        const char* Fault;
+        bool LoginAccepted;
+        bool StateRead;
     } cases[] = {
         {"fault delay=1600 @/brevant.htm", true, false}, // later than the state reads wait, not the login
         {"fault hang", false, false},
@@ -76,11 +76,11 @@ TEST_F(RouterPages, AnswersThatCannotBeTakenAreNoAnswer) {
         {"fault oversized=30000", true, true},
     };
     for (const auto& row : cases) {
-        router.SetScenario({QLatin1StringView(row.fault)});
-        const StateRead state = row.stateRead ? StateRead::Up : StateRead::Silent;
-        EXPECT_EQ(ProbeLogin(router.Url(), "secret"), row.loginAccepted) << row.fault;
-        EXPECT_EQ(ReadRouterState(router.Url(), "secret"), state) << row.fault;
-        EXPECT_EQ(ReadWanState(router.Url(), "secret"), state) << row.fault;
+        router.SetScenario({QLatin1StringView(row.Fault)});
+        const StateRead state = row.StateRead ? StateRead::Up : StateRead::Silent;
+        EXPECT_EQ(ProbeLogin(router.Url(), "secret"), row.LoginAccepted) << row.Fault;
+        EXPECT_EQ(ReadRouterState(router.Url(), "secret"), state) << row.Fault;
+        EXPECT_EQ(ReadWanState(router.Url(), "secret"), state) << row.Fault;
     }
 }
 

@@ -16,15 +16,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kGenerous = 10s;
-const std::string kOk = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html>router</html>";
+constexpr auto Generous = 10s;
+const std::string Ok = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html>router</html>";
 
 std::string Url(const std::string& prefix, std::uint16_t port, const std::string& path = {}) {
     return prefix + ":" + std::to_string(port) + path;
 }
 
 template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds limit = kGenerous) {
+bool WaitUntil(Condition condition, std::chrono::milliseconds limit = Generous) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -37,8 +37,8 @@ bool WaitUntil(Condition condition, std::chrono::milliseconds limit = kGenerous)
 
 // One request in the callers' order; the wait ends early only once the request has succeeded.
 struct Outcome {
-    bool succeeded = false;
-    std::string response;
+    bool Succeeded = false;
+    std::string Response;
 };
 Outcome Request(const std::string& url, const std::string& password, std::chrono::milliseconds wait = 3s) {
     const std::shared_ptr<THTTPCThread> request = THTTPCThread::Create();
@@ -46,20 +46,20 @@ Outcome Request(const std::string& url, const std::string& password, std::chrono
     request->PostRequest(url, "admin", password);
     WaitUntil([&] { return request->Succeeded(); }, wait);
     Outcome outcome;
-    outcome.succeeded = request->Succeeded();
-    if (outcome.succeeded) {
-        outcome.response = request->CopyResponse();
+    outcome.Succeeded = request->Succeeded();
+    if (outcome.Succeeded) {
+        outcome.Response = request->CopyResponse();
     }
     request->Stop();
     return outcome;
 }
 
 TEST(HttpWorker, SendsExactlyTheRequestTheRouterReads) {
-    LoopbackServer router(kOk);
+    LoopbackServer router(Ok);
     const Outcome outcome =
         Request(Url("http://127.0.0.1", router.Port(), "/brevant.htm?rc=&rf=0004"), "secret");
-    ASSERT_TRUE(outcome.succeeded);
-    EXPECT_EQ(outcome.response, kOk);
+    ASSERT_TRUE(outcome.Succeeded);
+    EXPECT_EQ(outcome.Response, Ok);
     ASSERT_EQ(router.Requests().size(), 1U);
     EXPECT_EQ(router.Requests()[0], "GET /brevant.htm?rc=&rf=0004 HTTP/1.0\r\n"
                                     "Authorization: Basic YWRtaW46c2VjcmV0\r\n"
@@ -68,26 +68,26 @@ TEST(HttpWorker, SendsExactlyTheRequestTheRouterReads) {
 }
 
 TEST(HttpWorker, EmptyPasswordStillSendsUserAndColon) {
-    LoopbackServer router(kOk);
-    ASSERT_TRUE(Request(Url("http://127.0.0.1", router.Port()), "").succeeded);
+    LoopbackServer router(Ok);
+    ASSERT_TRUE(Request(Url("http://127.0.0.1", router.Port()), "").Succeeded);
     ASSERT_EQ(router.Requests().size(), 1U);
     EXPECT_NE(router.Requests()[0].find("Authorization: Basic YWRtaW46\r\n"), std::string::npos);
 }
 
 struct SplitCase {
-    const char* prefix;
-    const char* path;
-    const char* requestLine;
+    const char* Prefix;
+    const char* Path;
+    const char* RequestLine;
 };
 
 class UrlSplit : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(UrlSplit, ReachesTheNamedPortWithThePath) {
-    LoopbackServer router(kOk);
+    LoopbackServer router(Ok);
     const SplitCase& split = GetParam();
-    ASSERT_TRUE(Request(Url(split.prefix, router.Port(), split.path), "pw").succeeded);
+    ASSERT_TRUE(Request(Url(split.Prefix, router.Port(), split.Path), "pw").Succeeded);
     ASSERT_EQ(router.Requests().size(), 1U);
-    EXPECT_EQ(router.Requests()[0].substr(0, router.Requests()[0].find("\r\n")), split.requestLine);
+    EXPECT_EQ(router.Requests()[0].substr(0, router.Requests()[0].find("\r\n")), split.RequestLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,23 +99,23 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"http://localhost", "/cgi-bin/rebo?", "GET /cgi-bin/rebo? HTTP/1.0"}));
 
 TEST(HttpWorker, NameThatDoesNotResolveFailsWithoutAnyConnection) {
-    LoopbackServer router(kOk);
-    EXPECT_FALSE(Request(Url("http://no-such-router.invalid", router.Port(), "/"), "pw", 1s).succeeded);
-    EXPECT_FALSE(Request(Url("ftp://127.0.0.1", router.Port(), "/"), "pw", 1s).succeeded);
+    LoopbackServer router(Ok);
+    EXPECT_FALSE(Request(Url("http://no-such-router.invalid", router.Port(), "/"), "pw", 1s).Succeeded);
+    EXPECT_FALSE(Request(Url("ftp://127.0.0.1", router.Port(), "/"), "pw", 1s).Succeeded);
     EXPECT_EQ(router.Connections(), 0);
 }
 
 struct StatusCase {
-    const char* answer;
-    bool succeeded;
+    const char* Answer;
+    bool Succeeded;
 };
 
 class StatusTest : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(StatusTest, JudgesTheStatusLine) {
-    LoopbackServer router(GetParam().answer);
-    EXPECT_EQ(Request(Url("http://127.0.0.1", router.Port(), "/"), "pw", 1500ms).succeeded,
-              GetParam().succeeded);
+    LoopbackServer router(GetParam().Answer);
+    EXPECT_EQ(Request(Url("http://127.0.0.1", router.Port(), "/"), "pw", 1500ms).Succeeded,
+              GetParam().Succeeded);
     EXPECT_EQ(router.Connections(), 1);
 }
 
@@ -133,13 +133,13 @@ TEST(HttpWorker, AnswerBeyondTheBufferIsDroppedAndTheRequestStillEnds) {
     const std::string head = "HTTP/1.0 200 OK\r\n\r\n";
     LoopbackServer router(head + std::string(20000, 'x'));
     const Outcome outcome = Request(Url("http://127.0.0.1", router.Port(), "/"), "pw");
-    ASSERT_TRUE(outcome.succeeded);
-    ASSERT_EQ(outcome.response.size(), THTTPCThread::ResponseCapacity);
-    EXPECT_EQ(outcome.response.substr(0, head.size()), head);
+    ASSERT_TRUE(outcome.Succeeded);
+    ASSERT_EQ(outcome.Response.size(), THTTPCThread::ResponseCapacity);
+    EXPECT_EQ(outcome.Response.substr(0, head.size()), head);
 }
 
 TEST(HttpWorker, ServerThatNeverClosesFailsAndStopEndsTheReceive) {
-    LoopbackServer router(kOk, LoopbackServer::AfterAnswer::KeepOpen);
+    LoopbackServer router(Ok, LoopbackServer::AfterAnswer::KeepOpen);
     std::weak_ptr<THTTPCThread> watch;
     {
         const std::shared_ptr<THTTPCThread> request = THTTPCThread::Create();
@@ -158,7 +158,7 @@ TEST(HttpWorker, ServerThatNeverClosesFailsAndStopEndsTheReceive) {
 
 TEST(HttpWorker, StopEndsAConnectThatIsStillWaiting) {
     // A listener whose queue is full drops further connection attempts, so the worker's connect waits.
-    LoopbackServer router(kOk, LoopbackServer::AfterAnswer::Close, 0, false);
+    LoopbackServer router(Ok, LoopbackServer::AfterAnswer::Close, 0, false);
     const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -196,10 +196,10 @@ TEST(HttpWorker, StopEndsAnIdleWorkerAndItFreesItself) {
 TEST(HttpWorker, RefusedConnectionFails) {
     std::uint16_t closedPort = 0;
     {
-        LoopbackServer gone(kOk);
+        LoopbackServer gone(Ok);
         closedPort = gone.Port();
     }
-    EXPECT_FALSE(Request(Url("http://127.0.0.1", closedPort, "/"), "pw", 1s).succeeded);
+    EXPECT_FALSE(Request(Url("http://127.0.0.1", closedPort, "/"), "pw", 1s).Succeeded);
 }
 
 } // namespace

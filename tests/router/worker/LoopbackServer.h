@@ -20,24 +20,24 @@ public:
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    std::uint16_t Port() const { return m_port; }
+    std::uint16_t Port() const { return port_; }
     // The requests received so far, each as its bytes.
     std::vector<std::string> Requests() const;
-    int Connections() const { return m_connections.load(); }
+    int Connections() const { return connections_.load(); }
     // Whether the peer closed a connection that the server kept open.
-    bool PeerClosed() const { return m_peerClosed.load(); }
+    bool PeerClosed() const { return peerClosed_.load(); }
 
 private:
     void Serve();
 
-    std::string m_answer;
-    AfterAnswer m_after;
-    int m_listener = -1;
-    std::uint16_t m_port = 0;
-    std::atomic<bool> m_stopping{false};
-    std::atomic<int> m_connections{0};
-    std::atomic<bool> m_peerClosed{false};
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_requests;
-    std::thread m_thread;
+    std::string answer_;
+    AfterAnswer after_;
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> connections_{0};
+    std::atomic<bool> peerClosed_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::thread thread_;
 };

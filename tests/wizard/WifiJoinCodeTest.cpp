@@ -10,22 +10,22 @@
 namespace {
 
 struct JoinTextCase {
-    const char* name;
-    WifiJoinSecurity security;
-    const char* network;
-    const char* key;
-    const char* expected;
+    const char* Name;
+    WifiJoinSecurity Security;
+    const char* Network;
+    const char* Key;
+    const char* Expected;
 };
 
 void PrintTo(const JoinTextCase& row, std::ostream* out) {
-    *out << row.name;
+    *out << row.Name;
 }
 
 class JoinText : public testing::TestWithParam<JoinTextCase> {};
 
 TEST_P(JoinText, FollowsTheStandardForm) {
     const JoinTextCase& row = GetParam();
-    EXPECT_EQ(WifiJoinText(row.security, row.network, row.key), row.expected);
+    EXPECT_EQ(WifiJoinText(row.Security, row.Network, row.Key), row.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -35,21 +35,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "WIFI:T:WPA;S:Home;P:a long passphrase;;"},
         JoinTextCase{"Wep", WifiJoinSecurity::Wep, "Home", "pass5", "WIFI:T:WEP;S:Home;P:pass5;;"},
         // Without security the key is left out, whatever the key box still holds.
-        JoinTextCase{"NoSecurity", WifiJoinSecurity::None, "Home", "left in the box", "WIFI:T:nopass;S:Home;;"},
+        JoinTextCase{"NoSecurity", WifiJoinSecurity::None, "Home", "left in the box",
+                     "WIFI:T:nopass;S:Home;;"},
         JoinTextCase{"EmptyKey", WifiJoinSecurity::WpaPsk, "Home", "", "WIFI:T:WPA;S:Home;P:;;"},
         JoinTextCase{"Backslash", WifiJoinSecurity::WpaPsk, "a\\b", "c\\d", "WIFI:T:WPA;S:a\\\\b;P:c\\\\d;;"},
         JoinTextCase{"Semicolon", WifiJoinSecurity::WpaPsk, "a;b", "c;d", "WIFI:T:WPA;S:a\\;b;P:c\\;d;;"},
         JoinTextCase{"Comma", WifiJoinSecurity::WpaPsk, "a,b", "c,d", "WIFI:T:WPA;S:a\\,b;P:c\\,d;;"},
         JoinTextCase{"Colon", WifiJoinSecurity::WpaPsk, "a:b", "c:d", "WIFI:T:WPA;S:a\\:b;P:c\\:d;;"},
         JoinTextCase{"Quote", WifiJoinSecurity::WpaPsk, "a\"b", "c\"d", "WIFI:T:WPA;S:a\\\"b;P:c\\\"d;;"},
-        JoinTextCase{"AllAtOnce", WifiJoinSecurity::WpaPsk, "\\;,:\"", "x", "WIFI:T:WPA;S:\\\\\\;\\,\\:\\\";P:x;;"},
+        JoinTextCase{"AllAtOnce", WifiJoinSecurity::WpaPsk, "\\;,:\"", "x",
+                     "WIFI:T:WPA;S:\\\\\\;\\,\\:\\\";P:x;;"},
         // A value of hexadecimal digits only is quoted, so that it is not read as bytes in hexadecimal.
         JoinTextCase{"HexName", WifiJoinSecurity::WpaPsk, "CAFE01", "passphrase1",
                      "WIFI:T:WPA;S:\"CAFE01\";P:passphrase1;;"},
-        JoinTextCase{"HexKey", WifiJoinSecurity::Wep, "Home", "0a1B2c3D4e", "WIFI:T:WEP;S:Home;P:\"0a1B2c3D4e\";;"},
+        JoinTextCase{"HexKey", WifiJoinSecurity::Wep, "Home", "0a1B2c3D4e",
+                     "WIFI:T:WEP;S:Home;P:\"0a1B2c3D4e\";;"},
         JoinTextCase{"AlmostHex", WifiJoinSecurity::WpaPsk, "CAFEG1", "0x12345678",
                      "WIFI:T:WPA;S:CAFEG1;P:0x12345678;;"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 // What zbarimg reads from the picture; empty when it reads nothing.
 QByteArray Decode(const QImage& image, const QTemporaryDir& folder) {
@@ -74,7 +77,8 @@ QByteArray Decode(const QImage& image, const QTemporaryDir& folder) {
 TEST(QrCode, ReadsBackAsItsText) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const std::string text = WifiJoinText(WifiJoinSecurity::WpaPsk, "My \"Net\";,:\\", "0123456789abcdef0123");
+    const std::string text =
+        WifiJoinText(WifiJoinSecurity::WpaPsk, "My \"Net\";,:\\", "0123456789abcdef0123");
     for (const int modulePixels : {3, 6}) {
         const std::optional<QImage> image = DrawQrCode(text, modulePixels);
         ASSERT_TRUE(image.has_value());

@@ -19,32 +19,32 @@ QImage KeyedPicture() {
 }
 
 struct Surface {
-    QWidget window;
+    QWidget Window;
     Surface() {
-        window.resize(100, 100);
-        window.setAutoFillBackground(true);
-        QPalette palette = window.palette();
+        Window.resize(100, 100);
+        Window.setAutoFillBackground(true);
+        QPalette palette = Window.palette();
         palette.setColor(QPalette::Window, Qt::red);
-        window.setPalette(palette);
+        Window.setPalette(palette);
     }
     void Show() {
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        Window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
     }
 };
 
 TEST(PictureControl, TransparentLeavesOutTheColourOfTheBottomLeftPixel) {
     Surface surface;
-    auto* keyed = new TPictureControl(&surface.window);
+    auto* keyed = new TPictureControl(&surface.Window);
     keyed->SetTransparent(true);
     keyed->SetDesignGeometry(0, 0, 10, 10);
     keyed->SetPicture(KeyedPicture());
-    auto* opaque = new TPictureControl(&surface.window);
+    auto* opaque = new TPictureControl(&surface.Window);
     opaque->SetDesignGeometry(20, 0, 10, 10);
     opaque->SetPicture(KeyedPicture());
     surface.Show();
 
-    const QImage shown = surface.window.grab().toImage();
+    const QImage shown = surface.Window.grab().toImage();
     EXPECT_EQ(shown.pixelColor(1, 1), QColor(Qt::red));
     EXPECT_EQ(shown.pixelColor(4, 4), QColor(Qt::black));
     EXPECT_EQ(shown.pixelColor(21, 1), QColor(Qt::white));
@@ -54,14 +54,14 @@ TEST(PictureControl, TransparentLeavesOutTheColourOfTheBottomLeftPixel) {
 
 TEST(PictureControl, AutoSizeTakesTheSizeOfThePicture) {
     Surface surface;
-    auto* sized = new TPictureControl(&surface.window);
+    auto* sized = new TPictureControl(&surface.Window);
     sized->SetAutoSize(true);
     sized->SetDesignGeometry(0, 0, 50, 50);
     sized->SetPicture(QImage(30, 20, QImage::Format_RGB888));
     EXPECT_EQ(sized->size(), QSize(30, 20));
     EXPECT_EQ(sized->DesignSize(), QSize(50, 50));
 
-    auto* fixed = new TPictureControl(&surface.window);
+    auto* fixed = new TPictureControl(&surface.Window);
     fixed->SetDesignGeometry(0, 0, 50, 50);
     fixed->SetPicture(QImage(30, 20, QImage::Format_RGB888));
     EXPECT_EQ(fixed->size(), QSize(50, 50));
@@ -69,9 +69,9 @@ TEST(PictureControl, AutoSizeTakesTheSizeOfThePicture) {
 
 TEST(PictureControl, ADisabledPictureLetsClicksAndMovesThroughToWhatLiesBeneath) {
     Surface surface;
-    auto* beneath = new TPictureControl(&surface.window);
+    auto* beneath = new TPictureControl(&surface.Window);
     beneath->SetDesignGeometry(0, 0, 60, 60);
-    auto* above = new TPictureControl(&surface.window);
+    auto* above = new TPictureControl(&surface.Window);
     above->SetDesignGeometry(10, 10, 30, 30);
     above->setEnabled(false);
     surface.Show();
@@ -92,28 +92,28 @@ TEST(PictureControl, ADisabledPictureLetsClicksAndMovesThroughToWhatLiesBeneath)
 
 TEST(PictureControl, AButtonFaceIsDrawnFadedWhileDisabled) {
     Surface surface;
-    auto* button = new TPictureControl(&surface.window);
+    auto* button = new TPictureControl(&surface.Window);
     button->SetFadeWhenDisabled(true);
     button->SetDesignGeometry(0, 0, 10, 10);
     button->SetPicture(KeyedPicture());
     surface.Show();
 
-    EXPECT_EQ(surface.window.grab().toImage().pixelColor(4, 4), QColor(Qt::black));
+    EXPECT_EQ(surface.Window.grab().toImage().pixelColor(4, 4), QColor(Qt::black));
     button->setEnabled(false);
-    const QColor faded = surface.window.grab().toImage().pixelColor(4, 4);
+    const QColor faded = surface.Window.grab().toImage().pixelColor(4, 4);
     EXPECT_GT(faded.red(), 60) << "black on red, faded, shows the red through";
     button->setEnabled(true);
-    EXPECT_EQ(surface.window.grab().toImage().pixelColor(4, 4), QColor(Qt::black));
+    EXPECT_EQ(surface.Window.grab().toImage().pixelColor(4, 4), QColor(Qt::black));
 }
 
 TEST(PictureControl, AClickNeedsPressAndReleaseOnTheControl) {
     Surface surface;
-    auto* picture = new TPictureControl(&surface.window);
+    auto* picture = new TPictureControl(&surface.Window);
     picture->SetDesignGeometry(0, 0, 30, 30);
     surface.Show();
     QSignalSpy clicks(picture, &TPictureControl::Clicked);
 
-    QWindow* window = surface.window.windowHandle();
+    QWindow* window = surface.Window.windowHandle();
     QTest::mousePress(window, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(80, 80));
     EXPECT_EQ(clicks.count(), 0);

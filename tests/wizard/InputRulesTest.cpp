@@ -18,8 +18,8 @@ using testsupport::DesignPicture;
 
 TEST(TextRules, PrintableTextsAndTheirLengths) {
     const struct {
-        QString text;
-        bool printable, optional, ofLength5, inRange8To63;
+        QString Text;
+        bool Printable, Optional, OfLength5, InRange8To63;
     } cases[] = {
         {QString(), false, true, false, false},
         {QStringLiteral(" "), true, true, false, false},
@@ -39,24 +39,24 @@ TEST(TextRules, PrintableTextsAndTheirLengths) {
     };
     QLineEdit box;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        box.setText(c.text);
-        EXPECT_EQ(IsPrintableText(&box), c.printable);
-        EXPECT_EQ(IsOptionalText(&box), c.optional);
-        EXPECT_EQ(IsTextOfLength(&box, 5), c.ofLength5);
-        EXPECT_EQ(IsTextLengthInRange(&box, 8, 63), c.inRange8To63);
+        SCOPED_TRACE(c.Text.toStdString());
+        box.setText(c.Text);
+        EXPECT_EQ(IsPrintableText(&box), c.Printable);
+        EXPECT_EQ(IsOptionalText(&box), c.Optional);
+        EXPECT_EQ(IsTextOfLength(&box, 5), c.OfLength5);
+        EXPECT_EQ(IsTextLengthInRange(&box, 8, 63), c.InRange8To63);
         // Only the address rules trim.
-        EXPECT_EQ(box.text(), c.text);
+        EXPECT_EQ(box.text(), c.Text);
     }
 }
 
 TEST(TextRules, AddressesAndHostNames) {
     const QString host63 = QString(59, u'h') + QStringLiteral(".net");
     const struct {
-        QString typed;
-        bool address;
-        bool addressOrHost;
-        QString after; // the box's text after either rule
+        QString Typed;
+        bool Address;
+        bool AddressOrHost;
+        QString After; // the box's text after either rule
     } cases[] = {
         {QStringLiteral("0.0.0.0"), true, true, QStringLiteral("0.0.0.0")},
         {QStringLiteral("192.168.0.1"), true, true, QStringLiteral("192.168.0.1")},
@@ -88,13 +88,13 @@ TEST(TextRules, AddressesAndHostNames) {
         {host63 + u'x', false, false, host63 + u'x'},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
-        QLineEdit addressBox(c.typed);
-        EXPECT_EQ(IsIPv4AddressText(&addressBox), c.address);
-        EXPECT_EQ(addressBox.text(), c.address ? c.after : c.typed);
-        QLineEdit serverBox(c.typed);
-        EXPECT_EQ(IsAddressOrHostText(&serverBox), c.addressOrHost);
-        EXPECT_EQ(serverBox.text(), c.addressOrHost ? c.after : c.typed);
+        SCOPED_TRACE(c.Typed.toStdString());
+        QLineEdit addressBox(c.Typed);
+        EXPECT_EQ(IsIPv4AddressText(&addressBox), c.Address);
+        EXPECT_EQ(addressBox.text(), c.Address ? c.After : c.Typed);
+        QLineEdit serverBox(c.Typed);
+        EXPECT_EQ(IsAddressOrHostText(&serverBox), c.AddressOrHost);
+        EXPECT_EQ(serverBox.text(), c.AddressOrHost ? c.After : c.Typed);
     }
 }
 

@@ -3,8 +3,8 @@
 // of the finish picture, the code and its caption; without a note the finish picture is back in its
 // place of the design. (That the note goes with Back is seen in the home network, JoinCodeJourneyTest.)
 #include "app/SessionState.h"
-#include "gui/LanguageCases.h"
 #include "router/RouterCommandText.h"
+#include "support/LanguageCases.h"
 #include "support/LanguageFiles.h"
 #include "support/WindowDriver.h"
 #include "ui/PictureControl.h"

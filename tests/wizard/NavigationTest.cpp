@@ -18,10 +18,10 @@ class Navigation : public testsupport::WizardTest {};
 TEST_F(Navigation, NextAndBackWalkTheCablingSteps) {
     TMainForm& form = Form();
     struct Step {
-        TPictureControl* illustration;
-        TPictureControl* description;
-        const char* descriptionName;
-        const char* messageName;
+        TPictureControl* Illustration;
+        TPictureControl* Description;
+        const char* DescriptionName;
+        const char* MessageName;
     };
     const Step steps[] = {
         {form.InstallDeviceStep1IB, form.InstallDeviceP1DescIB, "IDP1MSG", "IDSTEP1MSG"},
@@ -32,12 +32,12 @@ TEST_F(Navigation, NextAndBackWalkTheCablingSteps) {
         SCOPED_TRACE(number);
         EXPECT_EQ(Session().InstallDeviceStep, number);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(steps[i].illustration->isVisible(), i + 1 == number);
-            EXPECT_EQ(steps[i].description->isVisible(), i + 1 == number);
+            EXPECT_EQ(steps[i].Illustration->isVisible(), i + 1 == number);
+            EXPECT_EQ(steps[i].Description->isVisible(), i + 1 == number);
         }
         const Step& shown = steps[number - 1];
-        EXPECT_TRUE(Shows(shown.description, QLatin1StringView(shown.descriptionName)));
-        EXPECT_TRUE(Shows(form.InstallDeviceStepMsgIB, QLatin1StringView(shown.messageName)));
+        EXPECT_TRUE(Shows(shown.Description, QLatin1StringView(shown.DescriptionName)));
+        EXPECT_TRUE(Shows(form.InstallDeviceStepMsgIB, QLatin1StringView(shown.MessageName)));
         EXPECT_EQ(form.InstallDeviceBackBtnIB->isEnabled(), number != 1);
         EXPECT_TRUE(form.InstallDeviceNextBtnIB->isEnabled());
         EXPECT_TRUE(form.InstallDeviceExitBtnIB->isEnabled());

@@ -54,15 +54,15 @@ TEST(Startup, MissingLanguageFileShowsOneBoxAndEndsWithoutAWindow) {
 // How a language file is damaged: bytes changed at places spread over the whole file (its header, its
 // tree, its names, its pictures, its seal), or the file cut off after a number of bytes.
 struct Damage {
-    const char* name;
+    const char* Name;
     // Where a byte is changed, as a fraction of the file's length; or, with `cutTo`, none.
-    double changedAt = -1;
+    double ChangedAt = -1;
     // The length the file is cut to: negative counts from the end.
-    std::optional<qsizetype> cutTo;
+    std::optional<qsizetype> CutTo;
 };
 
 void PrintTo(const Damage& damage, std::ostream* out) {
-    *out << damage.name;
+    *out << damage.Name;
 }
 
 class DamagedLanguageFile : public testing::TestWithParam<Damage> {};
@@ -75,10 +75,10 @@ TEST_P(DamagedLanguageFile, ShowsTheMissingFileBoxAndEndsWithoutAWindow) {
     ASSERT_TRUE(built.open(QIODevice::ReadOnly));
     QByteArray bytes = built.readAll();
     ASSERT_GT(bytes.size(), 1000);
-    if (damage.cutTo) {
-        bytes.truncate(*damage.cutTo >= 0 ? *damage.cutTo : bytes.size() + *damage.cutTo);
+    if (damage.CutTo) {
+        bytes.truncate(*damage.CutTo >= 0 ? *damage.CutTo : bytes.size() + *damage.CutTo);
     } else {
-        const auto at = std::min(static_cast<qsizetype>(damage.changedAt * static_cast<double>(bytes.size())),
+        const auto at = std::min(static_cast<qsizetype>(damage.ChangedAt * static_cast<double>(bytes.size())),
                                  bytes.size() - 1);
         bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
     }
@@ -102,7 +102,7 @@ TEST_P(DamagedLanguageFile, ShowsTheMissingFileBoxAndEndsWithoutAWindow) {
 }
 
 std::vector<Damage> Damages() {
-    static const std::vector<std::string> names = [] {
+    static const std::vector<std::string> Names = [] {
         std::vector<std::string> list;
         for (int i = 0; i <= 40; ++i) {
             list.push_back("ByteChangedAt" + std::to_string(i * 25) + "Permille");
@@ -112,7 +112,7 @@ std::vector<Damage> Damages() {
     std::vector<Damage> damages;
     for (int i = 0; i <= 40; ++i) {
         // 0 (the header's first byte), 2.5 %, ... 100 % of the file (the last byte, in the seal).
-        damages.push_back({names[static_cast<std::size_t>(i)].c_str(), i / 40.0, std::nullopt});
+        damages.push_back({Names[static_cast<std::size_t>(i)].c_str(), i / 40.0, std::nullopt});
     }
     for (const auto& [name, cut] :
          std::initializer_list<std::pair<const char*, qsizetype>>{{"Empty", 0},
@@ -129,7 +129,7 @@ std::vector<Damage> Damages() {
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedLanguageFile, testing::ValuesIn(Damages()),
                          [](const testing::TestParamInfo<Damage>& row) {
-                             return std::string(row.param.name);
+                             return std::string(row.param.Name);
                          });
 
 TEST(Startup, LanguageFileIsLookedUpByTheChosenLanguage) {
@@ -251,8 +251,8 @@ TEST_F(StartedWizard, KeysDoNothing) {
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     struct Key {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
     };
     const Key anyFocus[] = {
         {Qt::Key_Escape, Qt::NoModifier},   {Qt::Key_Right, Qt::NoModifier},

@@ -11,10 +11,10 @@ using testsupport::MoveMouse;
 using testsupport::Shows;
 
 struct PageButtons {
-    TPictureControl* background;
-    TPictureControl* exit;
-    TPictureControl* back;
-    TPictureControl* next;
+    TPictureControl* Background;
+    TPictureControl* Exit;
+    TPictureControl* Back;
+    TPictureControl* Next;
 };
 
 class ButtonFaces : public testsupport::WizardTest, public testing::WithParamInterface<int> {
@@ -42,45 +42,45 @@ protected:
 TEST_P(ButtonFaces, EachFaceIsLoadedOncePerEnterAndOncePerLeave) {
     const PageButtons page = Page();
     // A point of the page's background that no other control covers.
-    MoveMouse(page.background, QPoint(20, 450));
-    ASSERT_TRUE(Shows(page.next, QStringLiteral("BTNNEXT")));
+    MoveMouse(page.Background, QPoint(20, 450));
+    ASSERT_TRUE(Shows(page.Next, QStringLiteral("BTNNEXT")));
 
-    MoveMouse(page.next, QPoint(5, 5));
-    EXPECT_TRUE(Shows(page.next, QStringLiteral("BTNNEXTOVER")));
-    const qint64 overLoad = page.next->Picture().cacheKey();
-    MoveMouse(page.next, QPoint(30, 10));
-    MoveMouse(page.next, QPoint(60, 20));
-    EXPECT_EQ(page.next->Picture().cacheKey(), overLoad) << "the over face was loaded again";
+    MoveMouse(page.Next, QPoint(5, 5));
+    EXPECT_TRUE(Shows(page.Next, QStringLiteral("BTNNEXTOVER")));
+    const qint64 overLoad = page.Next->Picture().cacheKey();
+    MoveMouse(page.Next, QPoint(30, 10));
+    MoveMouse(page.Next, QPoint(60, 20));
+    EXPECT_EQ(page.Next->Picture().cacheKey(), overLoad) << "the over face was loaded again";
 
-    MoveMouse(page.background, QPoint(30, 440));
-    EXPECT_TRUE(Shows(page.next, QStringLiteral("BTNNEXT")));
-    const qint64 normalLoad = page.next->Picture().cacheKey();
-    MoveMouse(page.background, QPoint(40, 445));
-    EXPECT_EQ(page.next->Picture().cacheKey(), normalLoad) << "the normal face was loaded again";
+    MoveMouse(page.Background, QPoint(30, 440));
+    EXPECT_TRUE(Shows(page.Next, QStringLiteral("BTNNEXT")));
+    const qint64 normalLoad = page.Next->Picture().cacheKey();
+    MoveMouse(page.Background, QPoint(40, 445));
+    EXPECT_EQ(page.Next->Picture().cacheKey(), normalLoad) << "the normal face was loaded again";
 }
 
 TEST_P(ButtonFaces, NeighboursRestoreEachOther) {
     const PageButtons page = Page();
-    MoveMouse(page.next);
-    MoveMouse(page.back);
-    EXPECT_TRUE(Shows(page.next, QStringLiteral("BTNNEXT")));
-    EXPECT_TRUE(Shows(page.back, QStringLiteral("BTNBACKOVER")));
-    MoveMouse(page.next);
-    EXPECT_TRUE(Shows(page.back, QStringLiteral("BTNBACK")));
-    EXPECT_TRUE(Shows(page.next, QStringLiteral("BTNNEXTOVER")));
+    MoveMouse(page.Next);
+    MoveMouse(page.Back);
+    EXPECT_TRUE(Shows(page.Next, QStringLiteral("BTNNEXT")));
+    EXPECT_TRUE(Shows(page.Back, QStringLiteral("BTNBACKOVER")));
+    MoveMouse(page.Next);
+    EXPECT_TRUE(Shows(page.Back, QStringLiteral("BTNBACK")));
+    EXPECT_TRUE(Shows(page.Next, QStringLiteral("BTNNEXTOVER")));
 
-    MoveMouse(page.back);
-    MoveMouse(page.exit);
-    EXPECT_TRUE(Shows(page.back, QStringLiteral("BTNBACK")));
-    EXPECT_TRUE(Shows(page.exit, QStringLiteral("BTNEXITOVER")));
-    MoveMouse(page.back);
-    EXPECT_TRUE(Shows(page.exit, QStringLiteral("BTNEXIT")));
+    MoveMouse(page.Back);
+    MoveMouse(page.Exit);
+    EXPECT_TRUE(Shows(page.Back, QStringLiteral("BTNBACK")));
+    EXPECT_TRUE(Shows(page.Exit, QStringLiteral("BTNEXITOVER")));
+    MoveMouse(page.Back);
+    EXPECT_TRUE(Shows(page.Exit, QStringLiteral("BTNEXIT")));
 
     // The background restores every button of its page.
-    MoveMouse(page.background, QPoint(100, 450));
-    EXPECT_TRUE(Shows(page.exit, QStringLiteral("BTNEXIT")));
-    EXPECT_TRUE(Shows(page.back, QStringLiteral("BTNBACK")));
-    EXPECT_TRUE(Shows(page.next, QStringLiteral("BTNNEXT")));
+    MoveMouse(page.Background, QPoint(100, 450));
+    EXPECT_TRUE(Shows(page.Exit, QStringLiteral("BTNEXIT")));
+    EXPECT_TRUE(Shows(page.Back, QStringLiteral("BTNBACK")));
+    EXPECT_TRUE(Shows(page.Next, QStringLiteral("BTNNEXT")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ButtonFaces, testing::Values(0, 1, 2));

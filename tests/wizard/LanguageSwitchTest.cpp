@@ -4,7 +4,7 @@
 #include "app/LanguageResources.h"
 #include "app/LanguageTable.h"
 #include "app/SessionState.h"
-#include "gui/LanguageCases.h"
+#include "support/LanguageCases.h"
 #include "support/LanguageFiles.h"
 #include "support/WindowDriver.h"
 #include "ui/MessageBox.h"
@@ -82,8 +82,8 @@ TEST_P(LanguageSwitch, WindowShowsThePicturesOfThatLanguage) {
 
     TMainForm& form = Form();
     const struct {
-        const TPictureControl* control;
-        const char* name;
+        const TPictureControl* Control;
+        const char* Name;
     } shown[] = {
         {form.InstallDeviceStepListIB, "IDSTEPLIST"},
         {form.InstallDeviceStepMsgIB, "IDSTEP1MSG"},

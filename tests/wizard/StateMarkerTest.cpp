@@ -10,8 +10,8 @@ namespace {
 TEST(StateMarkerOrder, TheFirstMarkerInTheSearchOrderDecides) {
     using namespace std::string_literals;
     const struct {
-        std::string page;
-        StateMarker marker;
+        std::string Page;
+        StateMarker Marker;
     } cases[] = {
         {"var wan_state=\"-1,000\";", StateMarker::Unrecognised},
         {"var wan_state=\"2,000\"; -1,000", StateMarker::Unrecognised},
@@ -25,7 +25,7 @@ TEST(StateMarkerOrder, TheFirstMarkerInTheSearchOrderDecides) {
         {"1,000\0-1,000"s, StateMarker::DynamicIp},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FindStateMarker(c.page), c.marker) << c.page;
+        EXPECT_EQ(FindStateMarker(c.Page), c.Marker) << c.Page;
     }
 }
 

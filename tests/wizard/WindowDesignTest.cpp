@@ -13,35 +13,35 @@ namespace {
 
 // A control of the window design: where it stands in its parent, and what it starts with.
 struct DesignedControl {
-    const char* name;
-    const char* parent;
-    QRect place;
-    const char* text = nullptr; // edit boxes: the initial text
-    bool enabled = true;
-    bool checked = false; // radio buttons
+    const char* Name;
+    const char* Parent;
+    QRect Place;
+    const char* Text = nullptr; // edit boxes: the initial text
+    bool Enabled = true;
+    bool Checked = false; // radio buttons
 };
 
 class WindowDesign : public testsupport::WizardTest, public testing::WithParamInterface<DesignedControl> {};
 
 TEST_P(WindowDesign, ControlStandsWhereTheDesignPutsIt) {
     const DesignedControl& designed = GetParam();
-    auto* control = Form().findChild<QWidget*>(QLatin1StringView(designed.name));
-    ASSERT_NE(control, nullptr) << designed.name;
-    EXPECT_EQ(control->parentWidget()->objectName().toStdString(), designed.parent);
+    auto* control = Form().findChild<QWidget*>(QLatin1StringView(designed.Name));
+    ASSERT_NE(control, nullptr) << designed.Name;
+    EXPECT_EQ(control->parentWidget()->objectName().toStdString(), designed.Parent);
     const auto* picture = qobject_cast<const TPictureControl*>(control);
     if (picture != nullptr && picture->AutoSize()) {
-        EXPECT_EQ(control->pos(), designed.place.topLeft());
+        EXPECT_EQ(control->pos(), designed.Place.topLeft());
     } else {
-        EXPECT_EQ(control->geometry(), designed.place);
+        EXPECT_EQ(control->geometry(), designed.Place);
     }
-    EXPECT_EQ(control->isEnabled(), designed.enabled);
+    EXPECT_EQ(control->isEnabled(), designed.Enabled);
     if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
-        EXPECT_EQ(edit->text().toStdString(), designed.text != nullptr ? designed.text : "");
+        EXPECT_EQ(edit->text().toStdString(), designed.Text != nullptr ? designed.Text : "");
         EXPECT_EQ(edit->font().pixelSize(), 16);
         EXPECT_TRUE(edit->font().bold());
     }
     if (const auto* radio = qobject_cast<const QRadioButton*>(control)) {
-        EXPECT_EQ(radio->isChecked(), designed.checked);
+        EXPECT_EQ(radio->isChecked(), designed.Checked);
         EXPECT_EQ(radio->cursor().shape(), Qt::PointingHandCursor);
     }
 }
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         DesignedControl{"NetworkStatusISPErrIB", "NetworkStatusPL", {80, 290, 24, 24}},
         DesignedControl{"NetworkStatusWANErrIB", "NetworkStatusPL", {169, 290, 24, 24}},
         DesignedControl{"NetworkStatusLANErrIB", "NetworkStatusPL", {295, 290, 24, 24}}),
-    [](const testing::TestParamInfo<DesignedControl>& row) { return std::string(row.param.name); });
+    [](const testing::TestParamInfo<DesignedControl>& row) { return std::string(row.param.Name); });
 
 class FormSettings : public testsupport::WizardTest {};
 
