@@ -26,6 +26,8 @@ beside_log=$build/beside.log
     set -e
     "$here/scripts/tidy.sh" "$build" 2
     stage "beside: the clang-tidy check"
+    "$here/scripts/tidy-names.sh" "$build" 2
+    stage "beside: the naming rule over the tests, the benchmarks and the picture renderer"
     BUILD_TYPE=Debug "$here/scripts/build.sh" "$tsan" -DORVANE_TSAN=ON -DORVANE_WERROR=ON
     stage "beside: the ThreadSanitizer build"
     CXX=clang++ BUILD_TYPE=Debug "$here/scripts/build.sh" "$fuzz" -DORVANE_FUZZ=ON -DORVANE_WERROR=ON
@@ -41,10 +43,10 @@ beside_status=0
 wait "$beside" || beside_status=$?
 if [ "$beside_status" -ne 0 ]; then
     cat "$beside_log" >&2
-    echo "test.sh: the clang-tidy check or a build beside the home-network tests failed" >&2
+    echo "test.sh: the clang-tidy checks or a build beside the home-network tests failed" >&2
     exit 1
 fi
-grep -h '^tidy.sh:\|^test.sh: beside' "$beside_log"
+grep -h '^tidy.sh:\|^tidy-names.sh:\|^test.sh: beside' "$beside_log"
 [ "$homenet_status" -eq 0 ] || exit "$homenet_status"
 
 # The HTTP worker again under ThreadSanitizer, then the parsers of what the router and the network send,

@@ -16,8 +16,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
 fi
 runner=$(command -v run-clang-tidy || command -v run-clang-tidy-14)
 folders="tests|bench|resources/render"
-# tests/steps/ is left out until its names follow the rule.
-files="^$here/(tests/(?!steps/)|bench/|resources/render/)"
+files="^$here/($folders)/"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! "$runner" -p "$build" -j "$jobs" -quiet -checks='-*,readability-identifier-naming' \
@@ -26,4 +25,4 @@ if ! "$runner" -p "$build" -j "$jobs" -quiet -checks='-*,readability-identifier-
     echo "tidy-names.sh: the naming rule of .clang-tidy found the above in tests/, bench/ or resources/render" >&2
     exit 1
 fi
-echo "tidy-names.sh: tests/ (but tests/steps/), bench/ and resources/render pass the naming rule of .clang-tidy"
+echo "tidy-names.sh: tests/, bench/ and resources/render pass the naming rule of .clang-tidy"

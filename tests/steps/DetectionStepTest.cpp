@@ -23,18 +23,18 @@ protected:
     void SetUp() override { CurrentRunRecord() = RunRecord(); }
 
     StepOutcome Run() {
-        DetectionStep step(ports.Wait, ports.Network, ports.Router, session, ports.Time.Bar());
+        DetectionStep step(ports_.Wait, ports_.Network, ports_.Router, session_, ports_.Time.Bar());
         return step.Run(FullWidth);
     }
 
     // The calls to the PC's network and to the router, in order, without the pauses and the bar.
     std::vector<std::string> Probes() const {
-        return ports.Time.Calls({"WaitForAddress", "FirstAdapterLinkUp", "DiscoverRouter", "ProbeDhcpServer",
-                                 "ProbeLogin", "ReadRouterState"});
+        return ports_.Time.Calls({"WaitForAddress", "FirstAdapterLinkUp", "DiscoverRouter", "ProbeDhcpServer",
+                                  "ProbeLogin", "ReadRouterState"});
     }
 
-    FakePorts ports;
-    SessionState session;
+    FakePorts ports_;
+    SessionState session_;
 };
 
 TEST_F(Detection, AdapterOnDhcpLogsInAtOnceAndHandsOverAfterTheStatePage) {
@@ -42,48 +42,48 @@ TEST_F(Detection, AdapterOnDhcpLogsInAtOnceAndHandsOverAfterTheStatePage) {
     EXPECT_EQ(outcome.End, StepEnd::Passed);
     EXPECT_EQ(outcome.Code, ErrorId::None);
     // Each stage, then the bar and a pause of 200 ms; the router's requests wait their own time.
-    EXPECT_EQ(ports.Time.Entries(),
+    EXPECT_EQ(ports_.Time.Entries(),
               (std::vector<std::string>{
                   "0 Pause 200", "200 WaitForAddress 10", "200 bar 47", "200 Pause 200", "400 bar 66",
                   "400 Pause 200", "600 DiscoverRouter eth0", "600 bar 165", "600 Pause 200",
                   "800 ProbeLogin http://192.168.0.1", "1800 bar 247", "1800 Pause 200",
                   "2000 ReadRouterState http://192.168.0.1", "3300 bar 330", "3300 Pause 200"}));
-    EXPECT_EQ(session.PcAddress, (Ipv4Bytes{192, 168, 0, 100}));
-    EXPECT_EQ(session.PcGateway, (Ipv4Bytes{192, 168, 0, 1}));
-    EXPECT_EQ(session.RouterAddress, (Ipv4Bytes{192, 168, 0, 1}));
-    EXPECT_EQ(session.RouterUrl, "http://192.168.0.1");
+    EXPECT_EQ(session_.PcAddress, (Ipv4Bytes{192, 168, 0, 100}));
+    EXPECT_EQ(session_.PcGateway, (Ipv4Bytes{192, 168, 0, 1}));
+    EXPECT_EQ(session_.RouterAddress, (Ipv4Bytes{192, 168, 0, 1}));
+    EXPECT_EQ(session_.RouterUrl, "http://192.168.0.1");
     // The discovery asks on the adapter's own subnet, where its gateway may answer first.
-    EXPECT_EQ(ports.Network.AskedSubnet.PcAddress, (Ipv4Bytes{192, 168, 0, 100}));
-    EXPECT_EQ(ports.Network.AskedSubnet.PrefixLength, 24);
-    EXPECT_EQ(ports.Network.AskedSubnet.Gateway, (Ipv4Bytes{192, 168, 0, 1}));
+    EXPECT_EQ(ports_.Network.AskedSubnet.PcAddress, (Ipv4Bytes{192, 168, 0, 100}));
+    EXPECT_EQ(ports_.Network.AskedSubnet.PrefixLength, 24);
+    EXPECT_EQ(ports_.Network.AskedSubnet.Gateway, (Ipv4Bytes{192, 168, 0, 1}));
     EXPECT_EQ(CurrentRunRecord().AdapterName, "eth0");
     EXPECT_EQ(CurrentRunRecord().Steps().back().Concluded, "passed: on to Internet Setting");
 }
 
 TEST_F(Detection, AnAdapterWithoutAnAddressFailsAfterItsTenTries) {
-    ports.Network.Adapter.reset();
-    session.PcAddress = {10, 1, 2, 3};
+    ports_.Network.Adapter.reset();
+    session_.PcAddress = {10, 1, 2, 3};
     const StepOutcome outcome = Run();
     EXPECT_EQ(outcome.End, StepEnd::Failed);
     EXPECT_EQ(outcome.Code, ErrorId::NoAddress);
-    EXPECT_EQ(ports.Time.Entries(), (std::vector<std::string>{"0 Pause 200", "200 WaitForAddress 10",
-                                                              "10200 bar 47", "10200 Pause 200"}));
-    EXPECT_EQ(session.PcAddress, (Ipv4Bytes{10, 1, 2, 3})) << "an address that was not read is kept";
+    EXPECT_EQ(ports_.Time.Entries(), (std::vector<std::string>{"0 Pause 200", "200 WaitForAddress 10",
+                                                               "10200 bar 47", "10200 Pause 200"}));
+    EXPECT_EQ(session_.PcAddress, (Ipv4Bytes{10, 1, 2, 3})) << "an address that was not read is kept";
     EXPECT_EQ(CurrentRunRecord().Steps().back().Concluded, "failed with error code 10000");
 }
 
 struct BranchCase {
-    const char* name;
+    const char* Name;
     // The PC, the network and the router as the case has them.
-    std::function<void(FakePorts&, SessionState&)> setUp;
-    StepEnd end;
-    ErrorId code;
-    std::vector<int> barWidths;
-    std::vector<std::string> probes;
+    std::function<void(FakePorts&, SessionState&)> SetUp;
+    StepEnd End;
+    ErrorId Code;
+    std::vector<int> BarWidths;
+    std::vector<std::string> Probes;
 };
 
 void PrintTo(const BranchCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.Name;
 }
 
 // A fixed address, and a gateway, on the adapter.
@@ -198,25 +198,25 @@ class DetectionBranch : public Detection, public testing::WithParamInterface<Bra
 
 TEST_P(DetectionBranch, EndsWithItsCodeAndItsBar) {
     const BranchCase& c = GetParam();
-    c.setUp(ports, session);
+    c.SetUp(ports_, session_);
     const StepOutcome outcome = Run();
-    EXPECT_EQ(outcome.End, c.end);
-    EXPECT_EQ(outcome.Code, c.code);
-    EXPECT_EQ(ports.Time.BarWidths(), c.barWidths);
-    EXPECT_EQ(Probes(), c.probes);
+    EXPECT_EQ(outcome.End, c.End);
+    EXPECT_EQ(outcome.Code, c.Code);
+    EXPECT_EQ(ports_.Time.BarWidths(), c.BarWidths);
+    EXPECT_EQ(Probes(), c.Probes);
     // The DHCP messages name the adapter that the user is to switch.
     const bool dhcpServerFound =
-        c.code == ErrorId::DhcpServerFound || c.code == ErrorId::DhcpServerFoundOldSystem;
-    EXPECT_EQ(session.AdapterName, dhcpServerFound ? "eth0" : "");
+        c.Code == ErrorId::DhcpServerFound || c.Code == ErrorId::DhcpServerFoundOldSystem;
+    EXPECT_EQ(session_.AdapterName, dhcpServerFound ? "eth0" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DetectionBranch, testing::ValuesIn(BranchCases),
-                         [](const auto& c) { return std::string(c.param.name); });
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 TEST_F(Detection, TheByHandSwitchIsLoggedAsSuch) {
-    Fixed(ports, {192, 168, 0, 100}, {192, 168, 0, 254});
-    ports.Network.DhcpProbe = HelperOutcome::Answered;
-    session.IsVistaOrLater = true;
+    Fixed(ports_, {192, 168, 0, 100}, {192, 168, 0, 254});
+    ports_.Network.DhcpProbe = HelperOutcome::Answered;
+    session_.IsVistaOrLater = true;
     Run();
     EXPECT_EQ(
         CurrentRunRecord().Steps().back().Concluded,
@@ -231,13 +231,13 @@ class DetectionCancelled : public Detection,
 
 TEST_P(DetectionCancelled, StopsAtOnce) {
     const auto& [call, occurrence] = GetParam();
-    ports.Router.State = StateRead::WanDown; // a code to show, were the detection to go on
-    ports.Time.CancelDuring(call, occurrence);
+    ports_.Router.State = StateRead::WanDown; // a code to show, were the detection to go on
+    ports_.Time.CancelDuring(call, occurrence);
     const StepOutcome outcome = Run();
     EXPECT_EQ(outcome.End, StepEnd::Cancelled);
     EXPECT_EQ(outcome.Code, ErrorId::None);
-    ASSERT_TRUE(ports.Time.Cancelled()) << "the detection never came to " << call;
-    const std::string last = ports.Time.Entries().back();
+    ASSERT_TRUE(ports_.Time.Cancelled()) << "the detection never came to " << call;
+    const std::string last = ports_.Time.Entries().back();
     EXPECT_EQ(last.substr(last.find(' ') + 1).rfind(call, 0), 0U) << "after the close: " << last;
 }
 
@@ -252,11 +252,11 @@ INSTANTIATE_TEST_SUITE_P(Waits, DetectionCancelled,
                          });
 
 TEST_F(Detection, CancelledDuringTheDhcpProbeShowsNoCode) {
-    Fixed(ports, {192, 168, 0, 100}, {192, 168, 0, 254});
-    ports.Network.DhcpProbe = HelperOutcome::Answered;
-    ports.Time.CancelDuring("ProbeDhcpServer");
+    Fixed(ports_, {192, 168, 0, 100}, {192, 168, 0, 254});
+    ports_.Network.DhcpProbe = HelperOutcome::Answered;
+    ports_.Time.CancelDuring("ProbeDhcpServer");
     EXPECT_EQ(Run().End, StepEnd::Cancelled);
-    EXPECT_EQ(ports.Time.BarWidths(), (std::vector<int>{47, 66, 165}));
+    EXPECT_EQ(ports_.Time.BarWidths(), (std::vector<int>{47, 66, 165}));
 }
 
 } // namespace
