@@ -13,11 +13,12 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$here/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd "$build" && ctest --output-on-failure --timeout 600 -j 2 -LE 'homenet|package')
+stage "the tests outside the home network"
 
-# The clang-tidy checks and the other builds run beside the tests from here on, the Debian packages last
-# (their tests come at the end): the loopback tests wait on the router's fixed times, and the tests in
-# the simulated home network mostly do, each in a network of its own, many side by side, so the
-# processor would otherwise stand idle in those waits.
+# The tests in the simulated home network mostly wait on the router's fixed times, each in a network of
+# its own: many run side by side. Meanwhile the processor is nearly idle, so the naming rule's check and
+# the other builds run beside them, the Debian packages last (their tests come at the end).
 tsan=$here/build-tsan
 fuzz=$here/build-fuzz
 beside_log=$build/beside.log
@@ -35,13 +36,6 @@ beside_log=$build/beside.log
     stage "beside: the Debian packages"
 ) >"$beside_log" 2>&1 &
 beside=$!
-others_status=0
-(cd "$build" && ctest --output-on-failure --timeout 600 -j 2 -LE 'homenet|package') || others_status=$?
-stage "the tests outside the home network"
-if [ "$others_status" -ne 0 ]; then
-    wait "$beside" || true
-    exit "$others_status"
-fi
 homenet_status=0
 (cd "$build" && ctest --output-on-failure --timeout 600 -j 8 -L homenet -LE package) || homenet_status=$?
 stage "the home-network tests"
