@@ -3,6 +3,7 @@
 #include "app/RunLog.h"
 #include "app/RunRecord.h"
 #include "netprobe/ICMP.h"
+#include "steps/BarStage.h"
 
 #include <cstdint>
 #include <string>
@@ -27,12 +28,7 @@ ApplyStep::ApplyStep(WaitPort& wait, PcNetworkPort& network, RouterPort& router,
 // False when the window was closed meanwhile: the sending then ends at once, sends nothing more and
 // shows nothing more; what the router took stays as it is.
 bool ApplyStep::BarAt(int width) {
-    if (wait_.RunCancelled()) {
-        return false;
-    }
-    showBar_(width);
-    wait_.Pause(BarPauseMs);
-    return !wait_.RunCancelled();
+    return ShowBarStage(wait_, showBar_, width, BarPauseMs);
 }
 
 ApplyOutcome ApplyStep::Run(int fullWidth, const WanSettingsForm& wan, const WirelessSettingsForm& wireless) {

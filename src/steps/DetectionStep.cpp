@@ -4,6 +4,7 @@
 #include "app/RunRecord.h"
 #include "netprobe/DhcpProbe.h"
 #include "platform/NetprobeProtocol.h"
+#include "steps/BarStage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,12 +40,7 @@ DetectionStep::DetectionStep(WaitPort& wait, PcNetworkPort& network, RouterPort&
     : wait_(wait), network_(network), router_(router), session_(session), showBar_(std::move(showBar)) {}
 
 bool DetectionStep::StageDone(int width) {
-    if (wait_.RunCancelled()) {
-        return false;
-    }
-    showBar_(width);
-    wait_.Pause(StagePauseMs);
-    return !wait_.RunCancelled();
+    return ShowBarStage(wait_, showBar_, width, StagePauseMs);
 }
 
 StepOutcome DetectionStep::Fail(ErrorId code) {
