@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The router's web interface as the steps use it: each read and command waits its fixed time (the
 // router's pages and commands, router/RouterPages.h and RouterCommands.h) and tells how it ended; none
@@ -27,6 +28,8 @@ public:
     // where the page names none); all emptied first.
     virtual WanAddressRead ReadWanAddresses(std::string_view url, std::string_view password,
                                             std::string& gateway, std::string& dns, std::string& address) = 0;
+    // The channels that the system information page names, at the session's RouterUrl.
+    virtual ChannelRead ReadSupportedChannels(std::vector<std::string>& channels) = 0;
     // The three commands; true when the router took them. A command that cannot be built is not sent.
     virtual bool SendWanSettings(const WanSettingsForm& form) = 0;
     virtual bool SendWirelessSettings(const WirelessSettingsForm& form) = 0;

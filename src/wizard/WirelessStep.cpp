@@ -3,7 +3,8 @@
 #include "app/RouterText.h"
 #include "app/SessionState.h"
 #include "platform/RunCancellation.h"
-#include "router/RouterPages.h"
+#include "steps/ChannelListStep.h"
+#include "steps/live/LiveStepPorts.h"
 #include "ui/PictureCatalog.h"
 #include "ui/PictureControl.h"
 #include "wizard/MainForm.h"
@@ -15,14 +16,6 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <string>
-#include <vector>
-
-namespace {
-
-constexpr int FallbackChannelCount = 13;
-const QString PreferredChannel = QStringLiteral("6");
-
-} // namespace
 
 void TMainForm::ShowWirelessStep(bool) {
     FillSecurityList();
@@ -93,26 +86,20 @@ void TMainForm::FillChannelList() {
     if (WLANCHCB->count() > 0) {
         return;
     }
-    std::vector<std::string> channels;
-    const ChannelRead read = ReadSupportedChannels(channels);
-    if (RunCancelled()) {
+    LiveStepPorts ports;
+    ChannelListStep step(ports.Wait, ports.Router);
+    const StepOutcome outcome = step.Run();
+    if (outcome.End == StepEnd::Cancelled) {
         return; // the window was closed during the read: the list stays empty
     }
-    if (read == ChannelRead::Silent) {
+    if (outcome.End == StepEnd::Failed) {
         // The router did not answer: Next stays disabled until the step is entered again.
         SessionState& session = Session();
         session.InternetSettingErrorPending = true;
-        session.ErrorCode = ErrorId::SettingsNotTaken;
+        session.ErrorCode = outcome.Code;
     }
-    if (read == ChannelRead::Offered) {
-        for (const std::string& channel : channels) {
-            WLANCHCB->addItem(FromRouterText(channel));
-        }
-    } else {
-        // Without an answer, or with none offered: channels 1 to 13.
-        for (int channel = 1; channel <= FallbackChannelCount; ++channel) {
-            WLANCHCB->addItem(QString::number(channel));
-        }
+    for (const std::string& channel : step.Channels()) {
+        WLANCHCB->addItem(FromRouterText(channel));
     }
-    WLANCHCB->setCurrentIndex(WLANCHCB->findText(PreferredChannel));
+    WLANCHCB->setCurrentIndex(step.Chosen() ? static_cast<int>(*step.Chosen()) : -1);
 }

@@ -151,6 +151,15 @@ WanAddressRead FakeRouter::ReadWanAddresses(std::string_view url, std::string_vi
                                                                         : WanAddressRead::NotValid;
 }
 
+ChannelRead FakeRouter::ReadSupportedChannels(std::vector<std::string>& channels) {
+    channels.clear();
+    if (!timeline_.Call("ReadSupportedChannels", PageReadWaitMs) || !Channels) {
+        return ChannelRead::Silent;
+    }
+    channels = *Channels;
+    return channels.empty() ? ChannelRead::NoneOffered : ChannelRead::Offered;
+}
+
 bool FakeRouter::SendWanSettings(const WanSettingsForm& /*form*/) {
     return timeline_.Call("SendWanSettings", CommandMs) && TakesWan;
 }

@@ -106,6 +106,8 @@ public:
         std::string Address;
     };
     std::vector<Addresses> AddressReads{{"10.0.0.1", "10.0.0.53", ""}};
+    // The channels on the system information page; none: the page is not answered.
+    std::optional<std::vector<std::string>> Channels = std::vector<std::string>{"1", "6", "11"};
     bool TakesWan = true;
     bool TakesWireless = true;
     bool TakesReboot = true;
@@ -117,6 +119,7 @@ public:
     StateRead ReadWanState(std::string_view url, std::string_view password) override;
     WanAddressRead ReadWanAddresses(std::string_view url, std::string_view password, std::string& gateway,
                                     std::string& dns, std::string& address) override;
+    ChannelRead ReadSupportedChannels(std::vector<std::string>& channels) override;
     bool SendWanSettings(const WanSettingsForm& form) override;
     bool SendWirelessSettings(const WirelessSettingsForm& form) override;
     bool SendReboot() override;

@@ -24,6 +24,10 @@ WanAddressRead LiveRouter::ReadWanAddresses(std::string_view url, std::string_vi
     return ::ReadWanAddresses(url, password, gateway, dns, address);
 }
 
+ChannelRead LiveRouter::ReadSupportedChannels(std::vector<std::string>& channels) {
+    return ::ReadSupportedChannels(channels);
+}
+
 bool LiveRouter::SendWanSettings(const WanSettingsForm& form) {
     return ::SendWanSettings(form);
 }

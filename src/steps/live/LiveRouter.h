@@ -12,6 +12,7 @@ public:
     StateRead ReadWanState(std::string_view url, std::string_view password) override;
     WanAddressRead ReadWanAddresses(std::string_view url, std::string_view password, std::string& gateway,
                                     std::string& dns, std::string& address) override;
+    ChannelRead ReadSupportedChannels(std::vector<std::string>& channels) override;
     bool SendWanSettings(const WanSettingsForm& form) override;
     bool SendWirelessSettings(const WirelessSettingsForm& form) override;
     bool SendReboot() override;
