@@ -56,8 +56,8 @@ TEST_P(ChannelList, OffersTheRoutersChannelsOrOneToThirteen) {
     EXPECT_EQ(ports_.Time.Now(), PageReadWaitMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ChannelList, testing::ValuesIn(ChannelCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelList, testing::ValuesIn(ChannelCases),
+                         [](const auto& c) { return std::string(c.param.Name); });
 
 TEST(ChannelListCancelled, AWindowClosedDuringTheReadLeavesTheListEmpty) {
     FakePorts ports;
