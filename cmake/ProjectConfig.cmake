@@ -32,6 +32,10 @@ elseif(ORVANE_SANITIZE)
   target_compile_options(orvane_config INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined -g1)
   target_link_options(orvane_config INTERFACE -fsanitize=address,undefined)
+  # The test command starts over a thousand processes of these programs: without position independence
+  # their start skips the loader's relocation of every pointer in their data (a fifth of each start).
+  # The code itself stays position independent, as Qt asks of code that uses it.
+  target_link_options(orvane_config INTERFACE $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
   target_compile_definitions(orvane_config INTERFACE _GLIBCXX_ASSERTIONS)
 else()
   # Fortification needs optimisation; sanitizer builds are unoptimised debug builds.
