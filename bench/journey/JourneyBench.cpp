@@ -275,13 +275,15 @@ int RunFirstFrame(int argc, char** argv, bool wizard) {
         window.show();
         return application.exec();
     }
+    Session().LanguageId = ChooseLanguageId(CommandLineText(argc, argv));
+    const QStringList languageFolders = LanguageResources::DefaultFolders().mid(0, 1);
+    LanguageResources::ReadAhead(LanguageFileName(Session().LanguageId), languageFolders);
     Settings() = ResolveProgramSettings(ParseCommandLineOptions(argc, argv), ReadSettingsFile()).Settings;
     SingleInstanceLock lock;
     lock.Acquire(SingleInstanceLock::DefaultPath());
-    Session().LanguageId = ChooseLanguageId(CommandLineText(argc, argv));
     WizardApplication application(argc, argv);
     application.installEventFilter(&firstFrame);
-    WizardWindows windows = CreateWizardWindows({QCoreApplication::applicationDirPath()});
+    WizardWindows windows = CreateWizardWindows(languageFolders);
     if (!windows.MainForm->ShowWizard()) {
         std::fprintf(stderr, "the language file was not found beside the program\n");
         return 1;

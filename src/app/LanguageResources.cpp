@@ -2,13 +2,46 @@
 
 #include "LanguageFileSeal.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QResource>
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <future>
+#include <mutex>
 #include <optional>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Memory mapped for the file alone, with all its pages made at once (one call, where a read into
+// ordinary memory takes a fault per page), and read-only once the seal is checked.
+class LanguageResources::Bytes {
+public:
+    static std::unique_ptr<Bytes> Allocate(qsizetype size) {
+        void* data = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (data == MAP_FAILED) {
+            return nullptr;
+        }
+        return std::unique_ptr<Bytes>(new Bytes(static_cast<char*>(data), size));
+    }
+    ~Bytes() { munmap(data_, static_cast<size_t>(size_)); }
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+
+    char* Data() { return data_; }
+    const char* Data() const { return data_; }
+    qsizetype Size() const { return size_; }
+    void MakeReadOnly() { mprotect(data_, static_cast<size_t>(size_), PROT_READ); }
+
+private:
+    Bytes(char* data, qsizetype size) : data_(data), size_(size) {}
+    char* data_;
+    qsizetype size_;
+};
 
 namespace {
 
@@ -18,30 +51,88 @@ std::atomic<unsigned> gGeneration{1};
 constexpr qint64 MaxFileSize = qint64{256} * 1024 * 1024;
 
 // The whole file in one read (a language file is a few megabytes); none when it cannot be read whole.
-std::optional<QByteArray> ReadWhole(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        return std::nullopt;
+// Plain system calls: this runs on the read-ahead thread, where no Qt object is made.
+std::unique_ptr<LanguageResources::Bytes> ReadWhole(const QByteArray& path) {
+    const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
     }
-    const qint64 size = file.size();
-    if (size <= 0 || size > MaxFileSize) {
-        return std::nullopt;
+    std::unique_ptr<LanguageResources::Bytes> content;
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+        status.st_size <= MaxFileSize) {
+        content = LanguageResources::Bytes::Allocate(static_cast<qsizetype>(status.st_size));
     }
-    QByteArray content(static_cast<qsizetype>(size), Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 count = file.read(content.data() + done, size - done);
+    qsizetype done = 0;
+    while (content && done < content->Size()) {
+        const ssize_t count = read(fd, content->Data() + done, static_cast<size_t>(content->Size() - done));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
         if (count <= 0) {
-            return std::nullopt; // cut short while it was read, or a read error
+            content.reset(); // cut short while it was read, or a read error
+            break;
         }
         done += count;
     }
     // Grown while it was read: not the file whose size was asked.
     char more = 0;
-    if (file.read(&more, 1) != 0) {
-        return std::nullopt;
+    if (content && read(fd, &more, 1) != 0) {
+        content.reset();
     }
+    close(fd);
     return content;
+}
+
+// Where the file was found, and its bytes when it could be read whole and its seal matches them.
+struct CheckedFile {
+    // Empty: no folder holds the file.
+    QString Path;
+    std::unique_ptr<LanguageResources::Bytes> Content;
+};
+
+CheckedFile FindAndCheck(const QString& fileName, const QStringList& folders) {
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(fileName);
+        const QByteArray systemPath = QFile::encodeName(path);
+        struct stat status {};
+        // The name is matched exactly: a file differing only in case is not the one asked for.
+        if (stat(systemPath.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            continue;
+        }
+        std::unique_ptr<LanguageResources::Bytes> content = ReadWhole(systemPath);
+        if (content && !UnsealedLanguageFile(QByteArrayView(content->Data(), content->Size()))) {
+            content.reset();
+        }
+        if (content) {
+            content->MakeReadOnly();
+        }
+        return {path, std::move(content)};
+    }
+    return {};
+}
+
+struct PendingRead {
+    QString FileName;
+    QStringList Folders;
+    std::future<CheckedFile> Outcome;
+};
+
+std::mutex gPendingMutex;
+std::optional<PendingRead> gPending;
+
+// The read ahead of this file from these folders, when one was started and not taken yet.
+std::optional<CheckedFile> TakeReadAhead(const QString& fileName, const QStringList& folders) {
+    std::optional<PendingRead> pending;
+    {
+        const std::lock_guard<std::mutex> lock(gPendingMutex);
+        if (!gPending || gPending->FileName != fileName || gPending->Folders != folders) {
+            return std::nullopt;
+        }
+        pending = std::move(gPending);
+        gPending.reset();
+    }
+    return pending->Outcome.get();
 }
 
 } // namespace
@@ -50,35 +141,44 @@ unsigned LanguageResources::Generation() {
     return gGeneration.load();
 }
 
+void LanguageResources::ReadAhead(const QString& fileName, const QStringList& folders) {
+    const std::lock_guard<std::mutex> lock(gPendingMutex);
+    gPending =
+        PendingRead{fileName, folders, std::async(std::launch::async, FindAndCheck, fileName, folders)};
+}
+
 std::unique_ptr<LanguageResources> LanguageResources::Load(const QString& fileName,
                                                            const QStringList& folders) {
-    for (const QString& folder : folders) {
-        const QString path = QDir(folder).filePath(fileName);
-        // The name is matched exactly: a file differing only in case is not the one asked for.
-        if (!QFileInfo(path).isFile()) {
-            continue;
-        }
-        std::optional<QByteArray> content = ReadWhole(path);
-        if (!content) {
-            return nullptr;
-        }
-        const std::optional<QByteArrayView> resources = UnsealedLanguageFile(*content);
-        if (!resources) {
-            return nullptr;
-        }
-        auto loaded = std::unique_ptr<LanguageResources>(new LanguageResources(path, std::move(*content)));
-        if (!QResource::registerResource(loaded->Data(), ResourceRoot.toString())) {
-            return nullptr;
-        }
-        ++gGeneration;
-        return loaded;
+    std::optional<CheckedFile> checked = TakeReadAhead(fileName, folders);
+    if (!checked) {
+        checked = FindAndCheck(fileName, folders);
     }
-    return nullptr;
+    if (!checked->Content) {
+        return nullptr;
+    }
+    auto loaded =
+        std::unique_ptr<LanguageResources>(new LanguageResources(checked->Path, std::move(checked->Content)));
+    if (!QResource::registerResource(loaded->Data(), ResourceRoot.toString())) {
+        return nullptr;
+    }
+    ++gGeneration;
+    return loaded;
 }
 
 QStringList LanguageResources::DefaultFolders() {
-    return {QCoreApplication::applicationDirPath(), QStringLiteral(ORVANE_DATA_DIR)};
+    QStringList folders;
+    // The program's own folder as the system names it (as Qt finds it on Linux), which needs no
+    // application object. Left out where it cannot be told, rather than looking in the working folder.
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!program.isEmpty()) {
+        folders.append(QFileInfo(program).path());
+    }
+    folders.append(QStringLiteral(ORVANE_DATA_DIR));
+    return folders;
 }
+
+LanguageResources::LanguageResources(QString filePath, std::unique_ptr<Bytes> content)
+    : filePath_(std::move(filePath)), content_(std::move(content)) {}
 
 LanguageResources::~LanguageResources() {
     QResource::unregisterResource(Data(), ResourceRoot.toString());
@@ -86,5 +186,5 @@ LanguageResources::~LanguageResources() {
 }
 
 const uchar* LanguageResources::Data() const {
-    return reinterpret_cast<const uchar*>(content_.constData());
+    return reinterpret_cast<const uchar*>(content_->Data());
 }

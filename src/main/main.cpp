@@ -20,6 +20,12 @@ int main(int argc, char** argv) {
         std::fputs(HelpText().c_str(), stdout);
         return 0;
     }
+    // The language file is read and checked while the rest starts: the settings, the application and
+    // its window.
+    Session().LanguageId = ChooseLanguageId(CommandLineText(argc, argv));
+    const QStringList languageFolders = LanguageResources::DefaultFolders();
+    LanguageResources::ReadAhead(LanguageFileName(Session().LanguageId), languageFolders);
+
     const SettingsOutcome settings = ResolveProgramSettings(options, ReadSettingsFile());
     for (const std::string& warning : settings.Warnings) {
         std::fprintf(stderr, "orvane-wizard: %s\n", warning.c_str());
@@ -36,8 +42,7 @@ int main(int argc, char** argv) {
         // Another copy runs: end at once, silently.
         return 0;
     }
-    Session().LanguageId = ChooseLanguageId(CommandLineText(argc, argv));
 
     WizardApplication application(argc, argv);
-    return RunWizard(application, LanguageResources::DefaultFolders());
+    return RunWizard(application, languageFolders);
 }

@@ -9,6 +9,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,6 +83,27 @@ QImage WithoutKeyColour(const QImage& picture) {
             }
         }
     }
+    return keyed;
+}
+
+// The picture as the screen shows it at `ratio`: the stored twin drawn at twice the size where the
+// ratio is 2 and there is one, else the stored picture (decoded for the screen only, unless `given`
+// holds it already), keyed when transparent; null when there is nothing to show. Touches no control.
+QImage ScreenImage(const QString& resource, const QImage& given, bool transparent, qreal ratio) {
+    QImage image;
+    if (ratio > 1.0 && !resource.isEmpty()) {
+        // Qt reads the "@2x" of the name as the picture's device pixel ratio.
+        image = ReadStored(TwinResource(resource));
+        image.setDevicePixelRatio(TwiceRatio);
+    }
+    if (image.isNull()) {
+        image = given.isNull() && !resource.isEmpty() ? ReadStored(resource) : given;
+    }
+    if (image.isNull() || !transparent) {
+        return image;
+    }
+    QImage keyed = WithoutKeyColour(image);
+    keyed.setDevicePixelRatio(image.devicePixelRatio());
     return keyed;
 }
 
@@ -176,24 +204,51 @@ const QImage& TPictureControl::Picture() const {
 void TPictureControl::ForgetPixmap() {
     pixmap_ = QPixmap();
     pixmapRatio_ = 0;
+    startedImage_ = {};
+}
+
+qreal TPictureControl::ScreenRatio() const {
+    return devicePixelRatioF() > 1.0 ? TwiceRatio : 1.0;
 }
 
 const QPixmap& TPictureControl::ScreenPixmap() {
-    const qreal ratio = devicePixelRatioF() > 1.0 ? TwiceRatio : 1.0;
-    if (pixmapRatio_ == ratio) {
-        return pixmap_;
+    const qreal ratio = ScreenRatio();
+    if (pixmapRatio_ != ratio) {
+        std::optional<QImage> started = TakeStartedScreenImage(ratio);
+        UseScreenImage(started ? std::move(*started) : ScreenImage(resource_, picture_, transparent_, ratio),
+                       ratio);
     }
+    return pixmap_;
+}
+
+void TPictureControl::StartScreenPicture() {
+    const qreal ratio = ScreenRatio();
+    if (pixmapRatio_ == ratio || (resource_.isEmpty() && picture_.isNull())) {
+        return;
+    }
+    auto made = std::make_shared<std::promise<QImage>>();
+    startedImage_ = made->get_future().share();
+    startedRatio_ = ratio;
+    // The task holds copies of what it reads, never the control, which may be gone when it ends.
+    QThreadPool::globalInstance()->start(
+        [made, resource = resource_, given = picture_, transparent = transparent_, ratio] {
+            made->set_value(ScreenImage(resource, given, transparent, ratio));
+        });
+}
+
+std::optional<QImage> TPictureControl::TakeStartedScreenImage(qreal ratio) {
+    if (!startedImage_.valid()) {
+        return std::nullopt;
+    }
+    const std::shared_future<QImage> started = std::exchange(startedImage_, {});
+    if (startedRatio_ != ratio) {
+        return std::nullopt;
+    }
+    return started.get();
+}
+
+void TPictureControl::UseScreenImage(QImage image, qreal ratio) {
     pixmapRatio_ = ratio;
-    QImage image;
-    if (ratio > 1.0 && !resource_.isEmpty()) {
-        // Qt reads the "@2x" of the name as the picture's device pixel ratio.
-        image = ReadStored(TwinResource(resource_));
-        image.setDevicePixelRatio(TwiceRatio);
-    }
-    if (image.isNull()) {
-        // Decoded for the screen only, unless the picture was asked for already.
-        image = picture_.isNull() && !resource_.isEmpty() ? ReadStored(resource_) : picture_;
-    }
     if (image.isNull()) {
         // The stored picture is damaged past its size: nothing is painted, and what lies beneath
         // shows through.
@@ -201,11 +256,65 @@ const QPixmap& TPictureControl::ScreenPixmap() {
         pictureSize_ = QSize();
         UpdateOpaque();
         update();
-        return pixmap_;
+        return;
     }
-    pixmap_ = QPixmap::fromImage(transparent_ ? WithoutKeyColour(image) : image);
-    pixmap_.setDevicePixelRatio(image.devicePixelRatio());
-    return pixmap_;
+    const qreal imageRatio = image.devicePixelRatio();
+    pixmap_ = QPixmap::fromImage(std::move(image));
+    pixmap_.setDevicePixelRatio(imageRatio);
+}
+
+void TPictureControl::PrepareScreenPictures(const QList<TPictureControl*>& controls) {
+    struct Picture {
+        TPictureControl* Control;
+        QString Resource;
+        QImage Given;
+        bool Transparent;
+        qreal Ratio;
+        QImage Decoded;
+    };
+    std::vector<Picture> pictures;
+    for (TPictureControl* control : controls) {
+        const qreal ratio = control->ScreenRatio();
+        const bool started = control->startedImage_.valid() && control->startedRatio_ == ratio;
+        if (control->pixmapRatio_ != ratio && !started &&
+            (!control->resource_.isEmpty() || !control->picture_.isNull())) {
+            pictures.push_back(
+                {control, control->resource_, control->picture_, control->transparent_, ratio, {}});
+        }
+    }
+    // The largest first, so that the two decoders end at about the same time.
+    std::sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) {
+        const QSize sizeA = a.Control->pictureSize_;
+        const QSize sizeB = b.Control->pictureSize_;
+        return qint64{sizeA.width()} * sizeA.height() > qint64{sizeB.width()} * sizeB.height();
+    });
+    // Each decoder takes the next picture not yet taken; neither touches a control.
+    std::atomic<std::size_t> next{0};
+    const auto decode = [&pictures, &next] {
+        for (std::size_t i = next++; i < pictures.size(); i = next++) {
+            Picture& picture = pictures[i];
+            picture.Decoded =
+                ScreenImage(picture.Resource, picture.Given, picture.Transparent, picture.Ratio);
+        }
+    };
+    std::promise<void> helped;
+    std::future<void> helperDone = helped.get_future();
+    QThreadPool::globalInstance()->start([&decode, &helped] {
+        decode();
+        helped.set_value();
+    });
+    decode();
+    helperDone.wait();
+    for (Picture& picture : pictures) {
+        picture.Control->UseScreenImage(std::move(picture.Decoded), picture.Ratio);
+    }
+    // The pictures started earlier, once they are made.
+    for (TPictureControl* control : controls) {
+        const qreal ratio = control->ScreenRatio();
+        if (std::optional<QImage> started = control->TakeStartedScreenImage(ratio)) {
+            control->UseScreenImage(std::move(*started), ratio);
+        }
+    }
 }
 
 void TPictureControl::UpdateOpaque() {

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <future>
+#include <optional>
 
 // A picture control: shows one picture at its top-left corner. With auto-size it takes the size of the
 // picture; transparent, it leaves out the colour of the picture's bottom-left pixel. A disabled picture
@@ -57,6 +59,18 @@ public:
     // What a click does, for the keyboard and assistive technology: reports Clicked when enabled.
     void Press();
 
+    // Makes the screen pictures of these controls now, decoding them two at a time (on this thread
+    // and one of Qt's pool), rather than one after another in the paint that first needs them: for a
+    // window about to show its first frame. A control whose screen picture is made already is left
+    // as it is.
+    static void PrepareScreenPictures(const QList<TPictureControl*>& controls);
+    // Starts making this control's screen picture on one of Qt's pool threads now, for the first paint
+    // or PrepareScreenPictures to take: for a large picture that the first frame is known to show,
+    // while the rest of the window is still being made. Forgotten when the picture changes. The
+    // thread reads the picture's resource: it must stay registered meanwhile (as the design's
+    // pictures, built into the program, always are).
+    void StartScreenPicture();
+
 Q_SIGNALS:
     void Clicked();
     // Positions: in the control, and on the screen.
@@ -81,6 +95,13 @@ protected:
 private:
     // The picture to paint at the device pixel ratio of the control's screen, made when first needed.
     const QPixmap& ScreenPixmap();
+    // The ratio the screen picture is made for: 2 on a screen of device pixel ratio above 1, else 1.
+    qreal ScreenRatio() const;
+    // Takes `image`, decoded for `ratio`, as the screen picture.
+    void UseScreenImage(QImage image, qreal ratio);
+    // The screen picture started by StartScreenPicture for `ratio`, waited for; none when none was
+    // started for it (one started for another ratio is dropped).
+    std::optional<QImage> TakeStartedScreenImage(qreal ratio);
     void NewPicture(QSize size);
     void ForgetPixmap();
     // An opaque picture that fills the control paints every pixel of it, so that Qt need not paint
@@ -92,6 +113,9 @@ private:
     mutable QImage picture_;
     QPixmap pixmap_;
     qreal pixmapRatio_ = 0; // the device pixel ratio pixmap_ was made for; 0: not made
+    // The screen picture being made on a pool thread, and the ratio it is made for.
+    std::shared_future<QImage> startedImage_;
+    qreal startedRatio_ = 0;
     QSize designSize_;
     Purpose purpose_ = Purpose::Decoration;
     bool autoSize_ = false;

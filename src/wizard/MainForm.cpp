@@ -87,6 +87,10 @@ TMainForm::TMainForm(const QStringList& resourceFolders)
     installDeviceFaces_ =
         MakePageFaces(InstallDeviceExitBtnIB, InstallDeviceBackBtnIB, InstallDeviceNextBtnIB);
     ConnectHandlers(Page::InstallDevice);
+    // The first frame shows the first page's background and step picture, the largest of its
+    // pictures: they are decoded while the rest of the window is made.
+    InstallDeviceBG0IB->StartScreenPicture();
+    InstallDeviceStep1IB->StartScreenPicture();
     // The first page shows only pictures; the later pages' text boxes would load the fonts before the
     // first frame.
     RunAfterFirstPaint(InstallDeviceBG0IB, Guarded([this] { EnsureAllPagesBuilt(); }));
@@ -136,6 +140,7 @@ void TMainForm::FormShow() {
 
     InstallDeviceNextBtnIBClick();
     InstallDevicePL->raise();
+    PrepareFirstFramePictures();
 
     // Placed once; the dialogs do not follow the main window when it moves later.
     for (QWidget* dialog : {static_cast<QWidget*>(errMsgForm_), static_cast<QWidget*>(proxySettingDlg_)}) {
@@ -143,6 +148,17 @@ void TMainForm::FormShow() {
             dialog->move(x() + 75, y() + 175);
         }
     }
+}
+
+void TMainForm::PrepareFirstFramePictures() {
+    // What the first frame shows is decoded two at a time before it is painted.
+    QList<TPictureControl*> shown;
+    for (TPictureControl* control : findChildren<TPictureControl*>()) {
+        if (control->isVisibleTo(this)) {
+            shown.append(control);
+        }
+    }
+    TPictureControl::PrepareScreenPictures(shown);
 }
 
 void TMainForm::LoadFixedPictures(Page page) {

@@ -312,6 +312,8 @@ private:
     void FormShow();
     void FormClose();
     void LoadFixedPictures(Page page);
+    // Makes the screen pictures of the controls the first frame shows, before it is painted.
+    void PrepareFirstFramePictures();
     // What the window sets on the later pages when it first shows: their fixed pictures and colours.
     void DressLaterPages();
     void CloseMessageDialog();

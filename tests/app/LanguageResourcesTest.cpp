@@ -46,4 +46,33 @@ TEST(LanguageResources, MissingOrDamagedFileGivesNothing) {
     EXPECT_EQ(LanguageResources::Load(QStringLiteral("ResEN.rcc"), {folder.path()}), nullptr);
 }
 
+// The read ahead (started before the application object exists, on a thread of its own) is what the
+// matching Load registers: the same file, and nothing for a damaged one; a Load of another file or from
+// other folders reads for itself.
+TEST(LanguageResources, ALoadTakesTheReadAheadOfTheSameFileFromTheSameFolders) {
+    QTemporaryDir folder;
+    CopyEnglishFile(folder.path(), QStringLiteral("ResEN.rcc"));
+    CopyEnglishFile(folder.path(), QStringLiteral("ResFR.rcc"));
+    QFile damaged(QDir(folder.path()).filePath(QStringLiteral("ResDK.rcc")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a resource file");
+    damaged.close();
+
+    LanguageResources::ReadAhead(QStringLiteral("ResEN.rcc"), {folder.path()});
+    auto resources = LanguageResources::Load(QStringLiteral("ResEN.rcc"), {folder.path()});
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(resources->FilePath(), QDir(folder.path()).filePath(QStringLiteral("ResEN.rcc")));
+    EXPECT_FALSE(QImage(QStringLiteral(":/lang/BTNNEXT")).isNull());
+    resources.reset();
+
+    LanguageResources::ReadAhead(QStringLiteral("ResDK.rcc"), {folder.path()});
+    EXPECT_EQ(LanguageResources::Load(QStringLiteral("ResDK.rcc"), {folder.path()}), nullptr);
+
+    QTemporaryDir empty;
+    LanguageResources::ReadAhead(QStringLiteral("ResEN.rcc"), {empty.path()});
+    resources = LanguageResources::Load(QStringLiteral("ResFR.rcc"), {folder.path()});
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(resources->FilePath(), QDir(folder.path()).filePath(QStringLiteral("ResFR.rcc")));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,54 @@ TEST(PictureControl, TransparentLeavesOutTheColourOfTheBottomLeftPixel) {
     EXPECT_EQ(shown.pixelColor(21, 1), QColor(Qt::white));
     // The picture as loaded is kept unchanged.
     EXPECT_EQ(keyed->Picture(), KeyedPicture());
+}
+
+// A picture decoded ahead, two at a time before the first frame or on a pool thread while the window is
+// made, shows exactly as one decoded by the paint that needs it: keyed or not, from a resource or given.
+TEST(PictureControl, PicturesMadeAheadShowAsThosePaintedFirst) {
+    const QString cross = QStringLiteral(":/design/ErrCross");
+    Surface surface;
+    struct Row {
+        TPictureControl* Painted;
+        TPictureControl* Prepared;
+        TPictureControl* Started;
+    };
+    std::vector<Row> rows;
+    for (const bool transparent : {false, true}) {
+        for (const bool fromResource : {false, true}) {
+            const int top = static_cast<int>(rows.size()) * 25;
+            Row row{};
+            int left = 0;
+            for (TPictureControl** control : {&row.Painted, &row.Prepared, &row.Started}) {
+                *control = new TPictureControl(&surface.Window);
+                (*control)->SetTransparent(transparent);
+                (*control)->SetDesignGeometry(left, top, 20, 20);
+                if (fromResource) {
+                    ASSERT_TRUE((*control)->SetPictureResource(cross));
+                } else {
+                    (*control)->SetPicture(KeyedPicture());
+                }
+                left += 25;
+            }
+            rows.push_back(row);
+        }
+    }
+    QList<TPictureControl*> prepared;
+    for (const Row& row : rows) {
+        row.Started->StartScreenPicture();
+        prepared << row.Prepared << row.Started;
+    }
+    TPictureControl::PrepareScreenPictures(prepared);
+    surface.Show();
+
+    const QImage shown = surface.Window.grab().toImage();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QImage painted = shown.copy(rows[i].Painted->geometry());
+        EXPECT_EQ(shown.copy(rows[i].Prepared->geometry()), painted) << "row " << i;
+        EXPECT_EQ(shown.copy(rows[i].Started->geometry()), painted) << "row " << i;
+    }
+    // The cross is keyed: the red surface shows through around it.
+    EXPECT_EQ(shown.pixelColor(rows[3].Painted->geometry().topLeft()), QColor(Qt::red));
 }
 
 TEST(PictureControl, AutoSizeTakesTheSizeOfThePicture) {
