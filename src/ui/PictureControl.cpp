@@ -9,11 +9,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <future>
-#include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -226,14 +225,11 @@ void TPictureControl::StartScreenPicture() {
     if (pixmapRatio_ == ratio || (resource_.isEmpty() && picture_.isNull())) {
         return;
     }
-    auto made = std::make_shared<std::promise<QImage>>();
-    startedImage_ = made->get_future().share();
+    // A thread of its own, which ends with its picture: the thread is joined when the picture is taken
+    // or forgotten. It holds copies of what it reads, never the control.
+    startedImage_ =
+        std::async(std::launch::async, ScreenImage, resource_, picture_, transparent_, ratio).share();
     startedRatio_ = ratio;
-    // The task holds copies of what it reads, never the control, which may be gone when it ends.
-    QThreadPool::globalInstance()->start(
-        [made, resource = resource_, given = picture_, transparent = transparent_, ratio] {
-            made->set_value(ScreenImage(resource, given, transparent, ratio));
-        });
 }
 
 std::optional<QImage> TPictureControl::TakeStartedScreenImage(qreal ratio) {
@@ -297,14 +293,11 @@ void TPictureControl::PrepareScreenPictures(const QList<TPictureControl*>& contr
                 ScreenImage(picture.Resource, picture.Given, picture.Transparent, picture.Ratio);
         }
     };
-    std::promise<void> helped;
-    std::future<void> helperDone = helped.get_future();
-    QThreadPool::globalInstance()->start([&decode, &helped] {
-        decode();
-        helped.set_value();
-    });
+    // The helper is a thread of its own that ends here, rather than one of Qt's pool, which would stay
+    // with the decoders' thread-local state until the program ends.
+    std::thread helper(decode);
     decode();
-    helperDone.wait();
+    helper.join();
     for (Picture& picture : pictures) {
         picture.Control->UseScreenImage(std::move(picture.Decoded), picture.Ratio);
     }

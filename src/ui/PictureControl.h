@@ -60,11 +60,11 @@ public:
     void Press();
 
     // Makes the screen pictures of these controls now, decoding them two at a time (on this thread
-    // and one of Qt's pool), rather than one after another in the paint that first needs them: for a
+    // and a helper thread), rather than one after another in the paint that first needs them: for a
     // window about to show its first frame. A control whose screen picture is made already is left
     // as it is.
     static void PrepareScreenPictures(const QList<TPictureControl*>& controls);
-    // Starts making this control's screen picture on one of Qt's pool threads now, for the first paint
+    // Starts making this control's screen picture on a thread of its own now, for the first paint
     // or PrepareScreenPictures to take: for a large picture that the first frame is known to show,
     // while the rest of the window is still being made. Forgotten when the picture changes. The
     // thread reads the picture's resource: it must stay registered meanwhile (as the design's
