@@ -294,10 +294,14 @@ void TPictureControl::PrepareScreenPictures(const QList<TPictureControl*>& contr
         }
     };
     // The helper is a thread of its own that ends here, rather than one of Qt's pool, which would stay
-    // with the decoders' thread-local state until the program ends.
-    std::thread helper(decode);
-    decode();
-    helper.join();
+    // with the decoders' thread-local state until the program ends; for one picture there is none.
+    if (pictures.size() > 1) {
+        std::thread helper(decode);
+        decode();
+        helper.join();
+    } else {
+        decode();
+    }
     for (Picture& picture : pictures) {
         picture.Control->UseScreenImage(std::move(picture.Decoded), picture.Ratio);
     }
