@@ -1,5 +1,6 @@
-// orvane-render-texts: renders the language pictures of one catalogue and writes the .qrc that packs
-// them. Runs at build time on the offscreen platform; any text that does not fit fails the build.
+// orvane-render-texts: renders the language pictures of one catalogue and writes the two .qrc files
+// that pack them: the 1x pictures with the spoken texts, and their twins drawn at 2x. Runs at build time on
+// the offscreen platform; any text that does not fit fails the build.
 
 #include "Catalog.h"
 #include "Layout.h"
@@ -61,12 +62,14 @@ void CheckFamilies(const QStringList& wanted, const QString& by, const QStringLi
 }
 
 // The pictures are stored without their extension, under the names the program asks for; the texts a
-// screen reader says for them beside them, as texts.json.
-QByteArray QrcFor(const QStringList& names) {
+// screen reader says for them beside the 1x pictures, as texts.json. `withTexts` is false for the twin
+// file of the pictures drawn at 2x, which only a screen of a higher ratio reads.
+QByteArray QrcFor(const QStringList& names, bool withTexts) {
     QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
     for (const QString& name : names)
         qrc += u"  <file alias=\"%1\">%1.png</file>\n"_s.arg(name).toUtf8();
-    qrc += "  <file>texts.json</file>\n";
+    if (withTexts)
+        qrc += "  <file>texts.json</file>\n";
     qrc += "</qresource>\n</RCC>\n";
     return qrc;
 }
@@ -85,7 +88,10 @@ int Run(const QStringList& arguments) {
                                            u"file"_s);
     const QCommandLineOption layoutOption(u"layout"_s, u"Layout of the pictures (JSON)."_s, u"file"_s);
     const QCommandLineOption outputOption(u"output-dir"_s, u"Folder for the PNG files."_s, u"folder"_s);
-    const QCommandLineOption qrcOption(u"qrc"_s, u"Resource collection to write."_s, u"file"_s);
+    const QCommandLineOption qrcOption(u"qrc"_s, u"Resource collection of the 1x pictures to write."_s,
+                                       u"file"_s);
+    const QCommandLineOption twinQrcOption(
+        u"twin-qrc"_s, u"Resource collection of the pictures drawn at 2x to write."_s, u"file"_s);
     const QCommandLineOption fontOption(u"font"_s, u"Font file to use (repeat; first choice first)."_s,
                                         u"file"_s);
     const QCommandLineOption languageFamilyOption(
@@ -94,10 +100,10 @@ int Run(const QStringList& arguments) {
         u"family"_s);
     const QCommandLineOption shrunkOption(u"report-shrunk"_s,
                                           u"List the texts set smaller than their style's size."_s);
-    parser.addOptions({catalogOption, layoutOption, outputOption, qrcOption, fontOption, languageFamilyOption,
-                       shrunkOption});
+    parser.addOptions({catalogOption, layoutOption, outputOption, qrcOption, twinQrcOption, fontOption,
+                       languageFamilyOption, shrunkOption});
     parser.process(arguments);
-    for (const auto& option : {catalogOption, layoutOption, outputOption, qrcOption})
+    for (const auto& option : {catalogOption, layoutOption, outputOption, qrcOption, twinQrcOption})
         if (!parser.isSet(option))
             throw RenderError(u"--%1 is required"_s.arg(option.names().constFirst()));
 
@@ -115,7 +121,9 @@ int Run(const QStringList& arguments) {
 
     PictureRenderer renderer(layout, catalog, languageFamilies);
     SpokenTexts spoken;
+    // The names stored in each file: the 1x pictures, and their twins drawn at 2x.
     QStringList names;
+    QStringList twinNames;
     // Every picture is tried, so that one run names every text that needs shorter wording.
     QStringList failures;
     QStringList shrunk;
@@ -134,7 +142,7 @@ int Run(const QStringList& arguments) {
             QSaveFile file(path);
             if (!file.open(QIODevice::WriteOnly) || !images[i].save(&file, "PNG") || !file.commit())
                 throw RenderError(u"cannot write %1"_s.arg(path));
-            names.append(name);
+            (PictureScales[i] == 1 ? names : twinNames).append(name);
         }
     }
     try {
@@ -153,7 +161,8 @@ int Run(const QStringList& arguments) {
         std::fprintf(stderr, "orvane-render-texts: warning: %s: key \"%s\" is used by no picture\n",
                      qUtf8Printable(QFileInfo(catalogPath).fileName()), qUtf8Printable(key));
     WriteFile(output.filePath(u"texts.json"_s), spoken.ToJson());
-    WriteFile(parser.value(qrcOption), QrcFor(names));
+    WriteFile(parser.value(qrcOption), QrcFor(names, true));
+    WriteFile(parser.value(twinQrcOption), QrcFor(twinNames, false));
     return 0;
 }
 

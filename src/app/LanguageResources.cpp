@@ -36,6 +36,8 @@ public:
     const char* Data() const { return data_; }
     qsizetype Size() const { return size_; }
     void MakeReadOnly() { mprotect(data_, static_cast<size_t>(size_), PROT_READ); }
+    // The resource bytes as Qt reads them.
+    const uchar* Resources() const { return reinterpret_cast<const uchar*>(data_); }
 
 private:
     Bytes(char* data, qsizetype size) : data_(data), size_(size) {}
@@ -46,6 +48,9 @@ private:
 namespace {
 
 std::atomic<unsigned> gGeneration{1};
+
+// The language file registered last, whose twins UseTwins registers; null when none is.
+LanguageResources* gRegistered = nullptr;
 
 // Far beyond any language file (the largest is a few megabytes): a bigger file is not read at all.
 constexpr qint64 MaxFileSize = qint64{256} * 1024 * 1024;
@@ -135,6 +140,12 @@ std::optional<CheckedFile> TakeReadAhead(const QString& fileName, const QStringL
     return pending->Outcome.get();
 }
 
+// The read ahead of this file from these folders when one was started, else a read of its own.
+CheckedFile ReadAheadOrCheck(const QString& fileName, const QStringList& folders) {
+    std::optional<CheckedFile> checked = TakeReadAhead(fileName, folders);
+    return checked ? std::move(*checked) : FindAndCheck(fileName, folders);
+}
+
 } // namespace
 
 unsigned LanguageResources::Generation() {
@@ -149,20 +160,47 @@ void LanguageResources::ReadAhead(const QString& fileName, const QStringList& fo
 
 std::unique_ptr<LanguageResources> LanguageResources::Load(const QString& fileName,
                                                            const QStringList& folders) {
-    std::optional<CheckedFile> checked = TakeReadAhead(fileName, folders);
-    if (!checked) {
-        checked = FindAndCheck(fileName, folders);
+    CheckedFile checked = ReadAheadOrCheck(fileName, folders);
+    if (!checked.Content) {
+        return nullptr;
     }
-    if (!checked->Content) {
+    if (!QResource::registerResource(checked.Content->Resources(), ResourceRoot.toString())) {
         return nullptr;
     }
     auto loaded =
-        std::unique_ptr<LanguageResources>(new LanguageResources(checked->Path, std::move(checked->Content)));
-    if (!QResource::registerResource(loaded->Data(), ResourceRoot.toString())) {
-        return nullptr;
-    }
+        std::unique_ptr<LanguageResources>(new LanguageResources(checked.Path, std::move(checked.Content)));
+    gRegistered = loaded.get();
     ++gGeneration;
     return loaded;
+}
+
+QString LanguageResources::TwinFileName(const QString& fileName) {
+    static constexpr QLatin1StringView suffix(".rcc");
+    return fileName.endsWith(suffix) ? fileName.chopped(suffix.size()) + QStringLiteral("@2x.rcc")
+                                     : fileName + QStringLiteral("@2x");
+}
+
+bool LanguageResources::UseTwins() {
+    return gRegistered != nullptr && gRegistered->LoadTwins();
+}
+
+void LanguageResources::ReadTwinsAhead() const {
+    const QFileInfo file(filePath_);
+    ReadAhead(TwinFileName(file.fileName()), {file.path()});
+}
+
+bool LanguageResources::LoadTwins() {
+    if (!twinsTried_) {
+        twinsTried_ = true;
+        // Beside the language file only: never the twins of another copy of the program.
+        const QFileInfo file(filePath_);
+        CheckedFile checked = ReadAheadOrCheck(TwinFileName(file.fileName()), {file.path()});
+        if (checked.Content &&
+            QResource::registerResource(checked.Content->Resources(), ResourceRoot.toString())) {
+            twins_ = std::move(checked.Content);
+        }
+    }
+    return twins_ != nullptr;
 }
 
 QStringList LanguageResources::DefaultFolders() {
@@ -181,10 +219,12 @@ LanguageResources::LanguageResources(QString filePath, std::unique_ptr<Bytes> co
     : filePath_(std::move(filePath)), content_(std::move(content)) {}
 
 LanguageResources::~LanguageResources() {
-    QResource::unregisterResource(Data(), ResourceRoot.toString());
+    if (twins_) {
+        QResource::unregisterResource(twins_->Resources(), ResourceRoot.toString());
+    }
+    QResource::unregisterResource(content_->Resources(), ResourceRoot.toString());
+    if (gRegistered == this) {
+        gRegistered = nullptr;
+    }
     ++gGeneration;
-}
-
-const uchar* LanguageResources::Data() const {
-    return reinterpret_cast<const uchar*>(content_->Data());
 }

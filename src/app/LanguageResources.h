@@ -8,6 +8,10 @@
 // ResourceRoot for as long as the object lives. Its pictures are then read as ResourceRoot + "/" + name.
 // The file is read into memory and its seal checked there before Qt sees any of it; Qt then reads the
 // checked bytes, which the object keeps read-only, never the file again.
+//
+// The pictures drawn at twice the size ("<name>@2x") lie in a twin file beside it, "<file>@2x.rcc"
+// ("ResEN@2x.rcc"), sealed the same way: only a screen of a device pixel ratio above 1 shows them, so
+// the twin file is read only when such a screen asks for them, and registered under the same root.
 class LanguageResources {
 public:
     static constexpr QStringView ResourceRoot = u"/lang";
@@ -22,6 +26,19 @@ public:
     // outcome (waiting for it where it is not there yet) and only registers the file. Asks nothing of
     // Qt's objects: it may be called before the application object exists.
     static void ReadAhead(const QString& fileName, const QStringList& folders);
+
+    // The name of the twin file of `fileName`: "ResEN@2x.rcc" for "ResEN.rcc".
+    static QString TwinFileName(const QString& fileName);
+
+    // Registers the twin file that lies beside the language file registered last, the first time it is
+    // asked (taking its read ahead when one was started); true while it is registered. False when no
+    // language file is registered, or the twin file is missing or damaged: the pictures then stay at
+    // their 1x size, which the picture control enlarges. For the window's thread.
+    static bool UseTwins();
+
+    // Starts the read and the seal check of the twin file beside this one, for a window that knows
+    // before its first frame that its screen shows twins.
+    void ReadTwinsAhead() const;
 
     // Beside the executable, then the install data folder. Known also before the application object
     // exists.
@@ -41,12 +58,14 @@ public:
     class Bytes;
 
 private:
-    // The resource bytes as Qt reads them.
-    const uchar* Data() const;
+    bool LoadTwins();
 
     LanguageResources(QString filePath, std::unique_ptr<Bytes> content);
     QString filePath_;
     // The file's bytes: Qt reads the registered resources from here for as long as they are
-    // registered, so they live exactly as long as the registration.
+    // registered, so they live exactly as long as the registration. The same for the twin file's,
+    // null until it is registered.
     std::unique_ptr<Bytes> content_;
+    std::unique_ptr<Bytes> twins_;
+    bool twinsTried_ = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/PictureControl.h"
 
+#include "app/LanguageResources.h"
 #include "ui/AccessibleControls.h"
 #include "ui/FocusMark.h"
 
@@ -23,6 +24,14 @@ constexpr qreal TwiceRatio = 2.0;
 
 QString TwinResource(const QString& resource) {
     return resource + QStringLiteral("@2x");
+}
+
+// The language pictures' twins lie in a file of their own, read the first time a screen asks for them.
+// On the window's thread, before any picture of that ratio is decoded.
+void MakeTwinsReadable(qreal ratio) {
+    if (ratio > 1.0) {
+        LanguageResources::UseTwins();
+    }
 }
 
 // The format of a stored picture, told by its first bytes, so that Qt reads it with that format's
@@ -213,6 +222,7 @@ qreal TPictureControl::ScreenRatio() const {
 const QPixmap& TPictureControl::ScreenPixmap() {
     const qreal ratio = ScreenRatio();
     if (pixmapRatio_ != ratio) {
+        MakeTwinsReadable(ratio);
         std::optional<QImage> started = TakeStartedScreenImage(ratio);
         UseScreenImage(started ? std::move(*started) : ScreenImage(resource_, picture_, transparent_, ratio),
                        ratio);
@@ -225,6 +235,7 @@ void TPictureControl::StartScreenPicture() {
     if (pixmapRatio_ == ratio || (resource_.isEmpty() && picture_.isNull())) {
         return;
     }
+    MakeTwinsReadable(ratio);
     // A thread of its own, which ends with its picture: the thread is joined when the picture is taken
     // or forgotten. It holds copies of what it reads, never the control.
     startedImage_ =
@@ -271,6 +282,7 @@ void TPictureControl::PrepareScreenPictures(const QList<TPictureControl*>& contr
     std::vector<Picture> pictures;
     for (TPictureControl* control : controls) {
         const qreal ratio = control->ScreenRatio();
+        MakeTwinsReadable(ratio);
         const bool started = control->startedImage_.valid() && control->startedRatio_ == ratio;
         if (control->pixmapRatio_ != ratio && !started &&
             (!control->resource_.isEmpty() || !control->picture_.isNull())) {

@@ -81,6 +81,10 @@ TMainForm::TMainForm(const QStringList& resourceFolders)
                          QStringLiteral("Resource file not found to run this application!\n\n"
                                         "Please run from your installation CD."),
                          QMessageBox::Critical);
+    } else if (devicePixelRatioF() > 1.0) {
+        // The screen shows the pictures drawn at twice the size: their file is read while the window
+        // is made.
+        session.ResourceLibrary->ReadTwinsAhead();
     }
 
     CreateControls();

@@ -7,7 +7,9 @@
 // that does not fit instead of cutting it. The languages are the rows of the language table
 // (resources/languages.json).
 //
-// Usage: catalog_test [folder with the Res<CODE>.rcc files]
+// The 1x pictures lie in Res<CODE>.rcc with the spoken texts, their twins drawn at 2x in Res<CODE>@2x.rcc.
+//
+// Usage: catalog_test [folder with the Res<CODE>.rcc and Res<CODE>@2x.rcc files]
 
 #include "resources/LanguageRows.h"
 
@@ -202,7 +204,8 @@ protected:
     void SetUp() override {
         const auto& [language, room, scale] = GetParam();
         ASSERT_TRUE(gRegistered.contains(QLatin1StringView(language)))
-            << "Res" << language << ".rcc could not be registered from " << Text(gLanguageDir);
+            << "Res" << language << ".rcc or Res" << language << "@2x.rcc could not be registered from "
+            << Text(gLanguageDir);
         path_ = ResourcePath(language, room.Name, scale);
         s_ = scale;
     }
@@ -781,9 +784,11 @@ TEST_P(Renderer, RendersOrRefusesNamingThePicture) {
     write(u"test.json"_s, c.Catalog);
     write(u"layout.json"_s, layout.toUtf8());
 
-    QStringList arguments{
-        u"--catalog"_s,    dir.filePath(u"test.json"_s), u"--layout"_s, dir.filePath(u"layout.json"_s),
-        u"--output-dir"_s, dir.filePath(u"out"_s),       u"--qrc"_s,    dir.filePath(u"out/ResTest.qrc"_s)};
+    QStringList arguments{u"--catalog"_s,    dir.filePath(u"test.json"_s),
+                          u"--layout"_s,     dir.filePath(u"layout.json"_s),
+                          u"--output-dir"_s, dir.filePath(u"out"_s),
+                          u"--qrc"_s,        dir.filePath(u"out/ResTest.qrc"_s),
+                          u"--twin-qrc"_s,   dir.filePath(u"out/ResTest@2x.qrc"_s)};
     for (const QString& font : QStringLiteral(ORVANE_TEXT_FONTS).split(u'|'))
         arguments << u"--font"_s << font;
     if (c.LanguageFamily[0] != '\0')
@@ -803,12 +808,19 @@ TEST_P(Renderer, RendersOrRefusesNamingThePicture) {
         const QImage image(dir.filePath(u"out/TINY.png"_s));
         EXPECT_EQ(image.size(), QSize(60, 24));
         EXPECT_EQ(QImage(dir.filePath(u"out/TINY@2x.png"_s)).size(), QSize(120, 48));
+        // The 1x picture and the spoken texts in one file, the twin alone in the other.
         QFile qrc(dir.filePath(u"out/ResTest.qrc"_s));
         ASSERT_TRUE(qrc.open(QIODevice::ReadOnly));
         const QByteArray listed = qrc.readAll();
         EXPECT_TRUE(listed.contains(R"(<file alias="TINY">TINY.png</file>)"));
-        EXPECT_TRUE(listed.contains(R"(<file alias="TINY@2x">TINY@2x.png</file>)"));
+        EXPECT_FALSE(listed.contains("TINY@2x"));
         EXPECT_TRUE(listed.contains("<file>texts.json</file>"));
+        QFile twinQrc(dir.filePath(u"out/ResTest@2x.qrc"_s));
+        ASSERT_TRUE(twinQrc.open(QIODevice::ReadOnly));
+        const QByteArray twinListed = twinQrc.readAll();
+        EXPECT_TRUE(twinListed.contains(R"(<file alias="TINY@2x">TINY@2x.png</file>)"));
+        EXPECT_FALSE(twinListed.contains(R"(<file alias="TINY">)"));
+        EXPECT_FALSE(twinListed.contains("texts.json"));
         if (c.SpokenName[0] != '\0') {
             QFile spoken(dir.filePath(u"out/texts.json"_s));
             ASSERT_TRUE(spoken.open(QIODevice::ReadOnly));
@@ -839,8 +851,11 @@ int main(int argc, char* argv[]) {
         gLanguageDir = QString::fromLocal8Bit(argv[1]);
     for (const char* language : LanguageCodes()) {
         const QString code = QLatin1StringView(language);
-        const QString file = QDir(gLanguageDir).filePath(u"Res%1.rcc"_s.arg(code));
-        if (QResource::registerResource(file, u"/lang/%1"_s.arg(code)))
+        // Both files under the language's root, as the wizard registers them under "/lang".
+        const QDir folder(gLanguageDir);
+        const QString root = u"/lang/%1"_s.arg(code);
+        if (QResource::registerResource(folder.filePath(u"Res%1.rcc"_s.arg(code)), root) &&
+            QResource::registerResource(folder.filePath(u"Res%1@2x.rcc"_s.arg(code)), root))
             gRegistered.insert(code);
     }
     return RUN_ALL_TESTS();

@@ -97,10 +97,11 @@ for file in /usr/bin/orvane-wizard "$helper" /usr/share/applications/orvane-wiza
             /usr/share/metainfo/com.orvane.wizard.metainfo.xml /usr/share/man/man1/orvane-wizard.1.gz; do
     grep -qx "$file" "$work/wizard-files" || fail "the package lacks $file"
 done
-# The language files: one per row of the language table.
-expected_rcc=$(/usr/bin/python3 -c 'import json, sys; print("\n".join(sorted("/usr/share/orvane-wizard/" + row["file"] for row in json.load(open(sys.argv[1]))["languages"])))' \
+# The language files: one per row of the language table, each with its twin of the pictures drawn at 2x
+# ("ResEN@2x.rcc" beside "ResEN.rcc").
+expected_rcc=$(/usr/bin/python3 -c 'import json, sys; print("\n".join(sorted("/usr/share/orvane-wizard/" + name for row in json.load(open(sys.argv[1]))["languages"] for name in (row["file"], row["file"][:-len(".rcc")] + "@2x.rcc"))))' \
                    "$source_dir/resources/languages.json")
-[ "$(grep '\.rcc$' "$work/wizard-files" | sort)" = "$expected_rcc" ] ||
+[ "$(grep '\.rcc$' "$work/wizard-files" | LC_ALL=C sort)" = "$expected_rcc" ] ||
     fail "the package's language files are $(grep -c '\.rcc$' "$work/wizard-files"), not those of resources/languages.json"
 while read -r file; do
     [ -f "$file" ] || fail "$file is not installed"
