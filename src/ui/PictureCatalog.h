@@ -22,6 +22,7 @@ void LoadPicture(TPictureControl* control, QStringView name);
 // Makes the control visible (or, for a panel background, the panel that holds it), then loads the name.
 void ShowPicture(TPictureControl* control, QStringView name, QWidget* panel = nullptr);
 
-// Loads a picture of the window designs, compiled into the program (":/design/<name>"); it holds no
-// words, so the control's accessible name is left as it is.
+// Loads a picture of the window designs, compiled into the program (":/design/<name>") at the size its
+// row of resources/DesignPictures.h gives; it holds no words, so the control's accessible name is left
+// as it is. Throws EResNotFound for a name without a row.
 void LoadDesignPicture(TPictureControl* control, QStringView name);

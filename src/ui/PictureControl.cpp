@@ -3,13 +3,15 @@
 #include "app/LanguageResources.h"
 #include "ui/AccessibleControls.h"
 #include "ui/FocusMark.h"
+#include "ui/WholeMemory.h"
 
+#include <QBuffer>
 #include <QEvent>
-#include <QFile>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResource>
 #include <algorithm>
 #include <atomic>
 #include <future>
@@ -34,49 +36,75 @@ void MakeTwinsReadable(qreal ratio) {
     }
 }
 
+// The bytes of the picture stored under the resource `resource` (":/..."), read in place where the
+// resource is stored uncompressed; null when there is none.
+QByteArray StoredBytes(const QString& resource) {
+    const QResource stored(resource);
+    if (!stored.isValid() || stored.data() == nullptr) {
+        return {};
+    }
+    if (stored.compressionAlgorithm() != QResource::NoCompression) {
+        return stored.uncompressedData();
+    }
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(stored.data()), stored.size());
+}
+
 // The format of a stored picture, told by its first bytes, so that Qt reads it with that format's
 // reader alone: asked to find out itself (the resources have no file extension), Qt loads every image
 // plugin it has to ask each, the SVG one with its library among them.
-QByteArray FormatOf(QFile& file) {
-    const QByteArray head = file.peek(4);
-    if (head.startsWith("\x89PNG")) {
+QByteArray FormatOf(const QByteArray& bytes) {
+    if (bytes.startsWith("\x89PNG")) {
         return "png";
     }
-    if (head.startsWith("\xFF\xD8\xFF")) {
+    if (bytes.startsWith("\xFF\xD8\xFF")) {
         return "jpeg";
     }
-    if (head.startsWith("BM")) {
+    if (bytes.startsWith("BM")) {
         return "bmp";
     }
     return {}; // Qt finds it out
 }
 
-// Sets `reader` to read the picture stored in `file`, with its format's reader alone. False when there
-// is no such file.
-bool OpenStored(QFile& file, QImageReader& reader) {
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
+// A picture stored under a resource, read where it lies.
+class StoredPicture {
+public:
+    explicit StoredPicture(const QString& resource) : bytes_(StoredBytes(resource)), buffer_(&bytes_) {
+        if (bytes_.isNull() || !buffer_.open(QIODevice::ReadOnly)) {
+            return;
+        }
+        const QByteArray format = FormatOf(bytes_);
+        reader_.setDevice(&buffer_);
+        reader_.setFormat(format);
+        reader_.setAutoDetectImageFormat(format.isEmpty());
     }
-    const QByteArray format = FormatOf(file);
-    reader.setDevice(&file);
-    reader.setFormat(format);
-    reader.setAutoDetectImageFormat(format.isEmpty());
-    return true;
-}
+    // Invalid when there is no picture there.
+    QSize Size() { return reader_.device() != nullptr ? reader_.size() : QSize(); }
+    // Null when there is none or it cannot be decoded.
+    QImage Read() {
+        if (reader_.device() == nullptr) {
+            return {};
+        }
+        // Decoded into memory made whole in one call: the format's reader fills an image of the
+        // picture's size and format that it is given.
+        QImage image = ImageInWholeMemory(reader_.size(), reader_.imageFormat());
+        return reader_.read(&image) ? image : QImage();
+    }
+
+private:
+    QByteArray bytes_;
+    QBuffer buffer_;
+    QImageReader reader_;
+};
 
 // The size of the picture stored under `resource`, read from its header only; invalid when there is
 // no picture there.
 QSize StoredSize(const QString& resource) {
-    QFile file(resource);
-    QImageReader header;
-    return OpenStored(file, header) ? header.size() : QSize();
+    return StoredPicture(resource).Size();
 }
 
 // The picture stored under `resource`; null when there is none or it cannot be decoded.
 QImage ReadStored(const QString& resource) {
-    QFile file(resource);
-    QImageReader reader;
-    return OpenStored(file, reader) ? reader.read() : QImage();
+    return StoredPicture(resource).Read();
 }
 
 // The colour of the bottom-left pixel is the colour key: those pixels are left out.
@@ -161,10 +189,14 @@ bool TPictureControl::SetPictureResource(const QString& resource) {
     if (!size.isValid() || size.isEmpty()) {
         return false;
     }
+    SetPictureResource(resource, size);
+    return true;
+}
+
+void TPictureControl::SetPictureResource(const QString& resource, QSize size) {
     picture_ = QImage();
     resource_ = resource;
     NewPicture(size);
-    return true;
 }
 
 void TPictureControl::SetPicture(const QImage& picture) {

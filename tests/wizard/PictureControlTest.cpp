@@ -1,6 +1,7 @@
 #include "ui/PictureControl.h"
 
 #include "support/WindowDriver.h"
+#include "ui/WholeMemory.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -99,6 +100,22 @@ TEST(PictureControl, PicturesMadeAheadShowAsThosePaintedFirst) {
     }
     // The cross is keyed: the red surface shows through around it.
     EXPECT_EQ(shown.pixelColor(rows[3].Painted->geometry().topLeft()), QColor(Qt::red));
+}
+
+// A stored picture is decoded into memory made whole for it: the control holds what Qt's own reading
+// of the resource gives, in each stored format; a size that no image can have gets none.
+TEST(PictureControl, AStoredPictureIsWhatQtReadsFromIt) {
+    for (const QString& resource : {QStringLiteral(":/design/InstallDeviceStep1IB"), // JPEG
+                                    QStringLiteral(":/design/INPUTERRMARK")}) {      // BMP
+        TPictureControl control;
+        ASSERT_TRUE(control.SetPictureResource(resource));
+        EXPECT_EQ(control.Picture(), QImage(resource)) << resource.toStdString();
+    }
+    TPictureControl none;
+    EXPECT_FALSE(none.SetPictureResource(QStringLiteral(":/design/NoSuchPicture")));
+    EXPECT_TRUE(ImageInWholeMemory(QSize(), QImage::Format_RGB32).isNull());
+    EXPECT_TRUE(ImageInWholeMemory(QSize(4, 4), QImage::Format_Invalid).isNull());
+    EXPECT_TRUE(ImageInWholeMemory(QSize(1 << 20, 1 << 20), QImage::Format_RGB32).isNull());
 }
 
 TEST(PictureControl, AutoSizeTakesTheSizeOfThePicture) {
