@@ -75,6 +75,13 @@ TMainForm::TMainForm(const QStringList& resourceFolders)
     session.IsNtFamily = true;
     session.IsVistaOrLater = false;
 
+    CreateControls();
+    // The first frame shows the first page's background and step picture, the largest of its
+    // pictures and compiled into the program: they are decoded while the rest of the window is made,
+    // from before the language file is taken.
+    InstallDeviceBG0IB->StartScreenPicture();
+    InstallDeviceStep1IB->StartScreenPicture();
+
     session.ResourceLibrary = LanguageResources::Load(LanguageFileName(session.LanguageId), resourceFolders);
     if (!session.ResourceLibrary) {
         MessageBox::Show(QStringLiteral("Error"),
@@ -87,14 +94,9 @@ TMainForm::TMainForm(const QStringList& resourceFolders)
         session.ResourceLibrary->ReadTwinsAhead();
     }
 
-    CreateControls();
     installDeviceFaces_ =
         MakePageFaces(InstallDeviceExitBtnIB, InstallDeviceBackBtnIB, InstallDeviceNextBtnIB);
     ConnectHandlers(Page::InstallDevice);
-    // The first frame shows the first page's background and step picture, the largest of its
-    // pictures: they are decoded while the rest of the window is made.
-    InstallDeviceBG0IB->StartScreenPicture();
-    InstallDeviceStep1IB->StartScreenPicture();
     // The first page shows only pictures; the later pages' text boxes would load the fonts before the
     // first frame.
     RunAfterFirstPaint(InstallDeviceBG0IB, Guarded([this] { EnsureAllPagesBuilt(); }));
