@@ -36,6 +36,15 @@ void MakeTwinsReadable(qreal ratio) {
     }
 }
 
+// Qt's list of image reader plugins is an object of the thread that first reads a picture of a format
+// a plugin may read. Made by a decoding thread that then ends, it would outlive its thread (and the
+// sanitizers' leak check at exit crashes on it): the window's thread makes it before any picture is
+// decoded on another. The plugin itself is still loaded by the first thread that needs it.
+void FindImageReadersOnThisThread() {
+    static const bool found = !QImageReader::supportedImageFormats().isEmpty();
+    Q_UNUSED(found);
+}
+
 // The bytes of the picture stored under the resource `resource` (":/..."), read in place where the
 // resource is stored uncompressed; null when there is none.
 QByteArray StoredBytes(const QString& resource) {
@@ -268,6 +277,7 @@ void TPictureControl::StartScreenPicture() {
         return;
     }
     MakeTwinsReadable(ratio);
+    FindImageReadersOnThisThread();
     // A thread of its own, which ends with its picture: the thread is joined when the picture is taken
     // or forgotten. It holds copies of what it reads, never the control.
     startedImage_ =
@@ -340,6 +350,7 @@ void TPictureControl::PrepareScreenPictures(const QList<TPictureControl*>& contr
     // The helper is a thread of its own that ends here, rather than one of Qt's pool, which would stay
     // with the decoders' thread-local state until the program ends; for one picture there is none.
     if (pictures.size() > 1) {
+        FindImageReadersOnThisThread();
         std::thread helper(decode);
         decode();
         helper.join();
