@@ -175,8 +175,8 @@ std::unique_ptr<LanguageResources> LanguageResources::Load(const QString& fileNa
 }
 
 QString LanguageResources::TwinFileName(const QString& fileName) {
-    static constexpr QLatin1StringView suffix(".rcc");
-    return fileName.endsWith(suffix) ? fileName.chopped(suffix.size()) + QStringLiteral("@2x.rcc")
+    static constexpr QLatin1StringView Suffix(".rcc");
+    return fileName.endsWith(Suffix) ? fileName.chopped(Suffix.size()) + QStringLiteral("@2x.rcc")
                                      : fileName + QStringLiteral("@2x");
 }
 

@@ -3,7 +3,6 @@
 #include "app/LanguageResources.h"
 #include "ui/AccessibleControls.h"
 #include "ui/FocusMark.h"
-#include "ui/WholeMemory.h"
 
 #include <QBuffer>
 #include <QEvent>
@@ -41,8 +40,8 @@ void MakeTwinsReadable(qreal ratio) {
 // sanitizers' leak check at exit crashes on it): the window's thread makes it before any picture is
 // decoded on another. The plugin itself is still loaded by the first thread that needs it.
 void FindImageReadersOnThisThread() {
-    static const bool found = !QImageReader::supportedImageFormats().isEmpty();
-    Q_UNUSED(found);
+    static const bool Found = !QImageReader::supportedImageFormats().isEmpty();
+    Q_UNUSED(Found);
 }
 
 // The bytes of the picture stored under the resource `resource` (":/..."), read in place where the
@@ -93,10 +92,7 @@ public:
         if (reader_.device() == nullptr) {
             return {};
         }
-        // Decoded into memory made whole in one call: the format's reader fills an image of the
-        // picture's size and format that it is given.
-        QImage image = ImageInWholeMemory(reader_.size(), reader_.imageFormat());
-        return reader_.read(&image) ? image : QImage();
+        return reader_.read();
     }
 
 private:

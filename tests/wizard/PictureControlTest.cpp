@@ -1,7 +1,6 @@
 #include "ui/PictureControl.h"
 
 #include "support/WindowDriver.h"
-#include "ui/WholeMemory.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -102,8 +101,8 @@ TEST(PictureControl, PicturesMadeAheadShowAsThosePaintedFirst) {
     EXPECT_EQ(shown.pixelColor(rows[3].Painted->geometry().topLeft()), QColor(Qt::red));
 }
 
-// A stored picture is decoded into memory made whole for it: the control holds what Qt's own reading
-// of the resource gives, in each stored format; a size that no image can have gets none.
+// A stored picture is read where its resource lies: the control holds what Qt's own reading of the
+// resource gives, in each stored format; a name with no picture gets none.
 TEST(PictureControl, AStoredPictureIsWhatQtReadsFromIt) {
     for (const QString& resource : {QStringLiteral(":/design/InstallDeviceStep1IB"), // JPEG
                                     QStringLiteral(":/design/INPUTERRMARK")}) {      // BMP
@@ -113,9 +112,6 @@ TEST(PictureControl, AStoredPictureIsWhatQtReadsFromIt) {
     }
     TPictureControl none;
     EXPECT_FALSE(none.SetPictureResource(QStringLiteral(":/design/NoSuchPicture")));
-    EXPECT_TRUE(ImageInWholeMemory(QSize(), QImage::Format_RGB32).isNull());
-    EXPECT_TRUE(ImageInWholeMemory(QSize(4, 4), QImage::Format_Invalid).isNull());
-    EXPECT_TRUE(ImageInWholeMemory(QSize(1 << 20, 1 << 20), QImage::Format_RGB32).isNull());
 }
 
 TEST(PictureControl, AutoSizeTakesTheSizeOfThePicture) {
