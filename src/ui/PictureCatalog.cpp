@@ -1,12 +1,8 @@
 #include "ui/PictureCatalog.h"
 
 #include "app/LanguageResources.h"
-#include "resources/DesignPictures.h"
 #include "ui/PictureControl.h"
 #include "ui/SpokenTexts.h"
-
-#include <algorithm>
-#include <iterator>
 
 EResNotFound::EResNotFound(const std::string& name) : std::runtime_error("Resource " + name + " not found") {}
 
@@ -37,12 +33,5 @@ void ShowPicture(TPictureControl* control, QStringView name, QWidget* panel) {
 }
 
 void LoadDesignPicture(TPictureControl* control, QStringView name) {
-    // The build drew it at the size its table gives; it is not read before it is painted.
-    const auto* row = std::find_if(
-        std::begin(DesignPictureRows), std::end(DesignPictureRows),
-        [name](const DesignPictureRow& picture) { return QLatin1StringView(picture.Name) == name; });
-    if (row == std::end(DesignPictureRows)) {
-        throw EResNotFound(name.toString().toStdString());
-    }
-    control->SetPictureResource(QStringLiteral(":/design/%1").arg(name), QSize(row->Width, row->Height));
+    SetPictureOf(control, u"/design", name);
 }

@@ -22,7 +22,6 @@ void LoadPicture(TPictureControl* control, QStringView name);
 // Makes the control visible (or, for a panel background, the panel that holds it), then loads the name.
 void ShowPicture(TPictureControl* control, QStringView name, QWidget* panel = nullptr);
 
-// Loads a picture of the window designs, compiled into the program (":/design/<name>") at the size its
-// row of resources/DesignPictures.h gives; it holds no words, so the control's accessible name is left
-// as it is. Throws EResNotFound for a name without a row.
+// Loads a picture of the window designs, compiled into the program (":/design/<name>"); it holds no
+// words, so the control's accessible name is left as it is.
 void LoadDesignPicture(TPictureControl* control, QStringView name);

@@ -194,14 +194,10 @@ bool TPictureControl::SetPictureResource(const QString& resource) {
     if (!size.isValid() || size.isEmpty()) {
         return false;
     }
-    SetPictureResource(resource, size);
-    return true;
-}
-
-void TPictureControl::SetPictureResource(const QString& resource, QSize size) {
     picture_ = QImage();
     resource_ = resource;
     NewPicture(size);
+    return true;
 }
 
 void TPictureControl::SetPicture(const QImage& picture) {

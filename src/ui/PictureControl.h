@@ -45,9 +45,6 @@ public:
     // Shows the picture stored under `resource` (":/..."), read only as far as its size until it is
     // needed. False, with the control unchanged, when no picture can be read there.
     bool SetPictureResource(const QString& resource);
-    // The same for a picture whose size the caller knows (one compiled into the program): nothing is
-    // read before it is needed.
-    void SetPictureResource(const QString& resource, QSize size);
     void SetPicture(const QImage& picture);
     void ClearPicture();
     // The picture as loaded, at its own size (before transparency is applied); null when the control

@@ -1,10 +1,7 @@
 // Checks the design pictures compiled into orvane_design_pictures: that a program linking the library
 // finds every one of them under ":/design/", in its size and format, with its twin drawn at twice the
 // size (":/design/<name>@2x"), and that the places other pictures are laid over have the colours those
-// pictures are drawn for; and that the sizes the program is given for them (resources/DesignPictures.h)
-// are theirs.
-
-#include "resources/DesignPictures.h"
+// pictures are drawn for.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,9 +11,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -115,8 +110,6 @@ std::string NameOfPictureParam(const testing::TestParamInfo<Picture>& tested) {
 
 class DesignPicture : public testing::TestWithParam<Picture> {};
 
-// The program takes the size from the build's table (resources/DesignPictures.h) without reading the
-// picture: that size must be the picture's.
 TEST_P(DesignPicture, IsCompiledInWithItsSizeAndFormat) {
     const Picture& picture = GetParam();
     QImageReader reader(ResourcePath(picture.Name));
@@ -125,15 +118,6 @@ TEST_P(DesignPicture, IsCompiledInWithItsSizeAndFormat) {
     ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
     EXPECT_EQ(image.width(), picture.Width);
     EXPECT_EQ(image.height(), picture.Height);
-    const auto* row = std::find_if(
-        std::begin(DesignPictureRows), std::end(DesignPictureRows),
-        [&picture](const DesignPictureRow& r) { return std::strcmp(r.Name, picture.Name) == 0; });
-    ASSERT_NE(row, std::end(DesignPictureRows)) << "the program's table lacks " << picture.Name;
-    EXPECT_EQ(QSize(row->Width, row->Height), image.size());
-}
-
-TEST(DesignPictures, TheProgramsTableListsEveryPictureOnce) {
-    EXPECT_EQ(std::size(DesignPictureRows), std::size(Pictures));
 }
 
 // The twin for screens of device pixel ratio 2: the same format at twice the size, read by Qt as a
