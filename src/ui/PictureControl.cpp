@@ -3,6 +3,7 @@
 #include "app/LanguageResources.h"
 #include "ui/AccessibleControls.h"
 #include "ui/FocusMark.h"
+#include "ui/PictureMemory.h"
 
 #include <QBuffer>
 #include <QEvent>
@@ -87,12 +88,18 @@ public:
     }
     // Invalid when there is no picture there.
     QSize Size() { return reader_.device() != nullptr ? reader_.size() : QSize(); }
-    // Null when there is none or it cannot be decoded.
-    QImage Read() {
+    // Null when there is none or it cannot be decoded. `largeMemory`: a large picture is decoded into
+    // the memory for large pictures, for a picture used as it is decoded.
+    QImage Read(bool largeMemory) {
         if (reader_.device() == nullptr) {
             return {};
         }
-        return reader_.read();
+        QImage image = largeMemory ? BlankLargePicture(reader_.size(), reader_.imageFormat()) : QImage();
+        if (image.isNull()) {
+            return reader_.read();
+        }
+        // The format's reader fills an image of the picture's size and format that it is given.
+        return reader_.read(&image) ? image : QImage();
     }
 
 private:
@@ -108,8 +115,8 @@ QSize StoredSize(const QString& resource) {
 }
 
 // The picture stored under `resource`; null when there is none or it cannot be decoded.
-QImage ReadStored(const QString& resource) {
-    return StoredPicture(resource).Read();
+QImage ReadStored(const QString& resource, bool largeMemory = false) {
+    return StoredPicture(resource).Read(largeMemory);
 }
 
 // The colour of the bottom-left pixel is the colour key: those pixels are left out.
@@ -134,11 +141,11 @@ QImage ScreenImage(const QString& resource, const QImage& given, bool transparen
     QImage image;
     if (ratio > 1.0 && !resource.isEmpty()) {
         // Qt reads the "@2x" of the name as the picture's device pixel ratio.
-        image = ReadStored(TwinResource(resource));
+        image = ReadStored(TwinResource(resource), !transparent);
         image.setDevicePixelRatio(TwiceRatio);
     }
     if (image.isNull()) {
-        image = given.isNull() && !resource.isEmpty() ? ReadStored(resource) : given;
+        image = given.isNull() && !resource.isEmpty() ? ReadStored(resource, !transparent) : given;
     }
     if (image.isNull() || !transparent) {
         return image;
