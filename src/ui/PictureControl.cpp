@@ -39,9 +39,17 @@ void MakeTwinsReadable(qreal ratio) {
 // Qt's list of image reader plugins is an object of the thread that first reads a picture of a format
 // a plugin may read. Made by a decoding thread that then ends, it would outlive its thread (and the
 // sanitizers' leak check at exit crashes on it): the window's thread makes it before any picture is
-// decoded on another. The plugin itself is still loaded by the first thread that needs it.
+// decoded on another, by asking for a reader of a format built into Qt, which loads no plugin (Qt's
+// list of the formats it reads would load every plugin, the SVG one with its library among them). A
+// plugin a stored picture needs is loaded on the window's thread too: its size is read there when the
+// control takes the picture.
 void FindImageReadersOnThisThread() {
-    static const bool Found = !QImageReader::supportedImageFormats().isEmpty();
+    static const bool Found = [] {
+        QBuffer nothing;
+        QImageReader reader(&nothing, "png");
+        reader.setAutoDetectImageFormat(false);
+        return reader.canRead();
+    }();
     Q_UNUSED(Found);
 }
 
