@@ -127,9 +127,10 @@ QImage ReadStored(const QString& resource, bool largeMemory = false) {
     return StoredPicture(resource).Read(largeMemory);
 }
 
-// The colour of the bottom-left pixel is the colour key: those pixels are left out.
-QImage WithoutKeyColour(const QImage& picture) {
-    QImage keyed = picture.convertToFormat(QImage::Format_ARGB32);
+// The colour of the bottom-left pixel is the colour key: those pixels are left out. A picture held
+// nowhere else is keyed in its own memory.
+QImage WithoutKeyColour(QImage picture) {
+    QImage keyed = std::move(picture).convertToFormat(QImage::Format_ARGB32);
     const QRgb key = keyed.pixel(0, keyed.height() - 1) | 0xff000000u;
     for (int y = 0; y < keyed.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
@@ -158,8 +159,9 @@ QImage ScreenImage(const QString& resource, const QImage& given, bool transparen
     if (image.isNull() || !transparent) {
         return image;
     }
-    QImage keyed = WithoutKeyColour(image);
-    keyed.setDevicePixelRatio(image.devicePixelRatio());
+    const qreal pictureRatio = image.devicePixelRatio();
+    QImage keyed = WithoutKeyColour(std::move(image));
+    keyed.setDevicePixelRatio(pictureRatio);
     return keyed;
 }
 
