@@ -40,9 +40,9 @@ void MakeTwinsReadable(qreal ratio) {
 // a plugin may read. Made by a decoding thread that then ends, it would outlive its thread (and the
 // sanitizers' leak check at exit crashes on it): the window's thread makes it before any picture is
 // decoded on another, by asking for a reader of a format built into Qt, which loads no plugin (Qt's
-// list of the formats it reads would load every plugin, the SVG one with its library among them). A
-// plugin a stored picture needs is loaded on the window's thread too: its size is read there when the
-// control takes the picture.
+// list of the formats it reads would load every plugin, the SVG one with its library among them; the
+// window has them loaded after its first frame, LoadImageReaders). A plugin a stored picture needs is
+// loaded on the window's thread too: its size is read there when the control takes the picture.
 void FindImageReadersOnThisThread() {
     static const bool Found = [] {
         QBuffer nothing;
@@ -319,6 +319,12 @@ void TPictureControl::UseScreenImage(QImage image, qreal ratio) {
     const qreal imageRatio = image.devicePixelRatio();
     pixmap_ = QPixmap::fromImage(std::move(image));
     pixmap_.setDevicePixelRatio(imageRatio);
+}
+
+void TPictureControl::LoadImageReaders() {
+    FindImageReadersOnThisThread();
+    static const bool Loaded = !QImageReader::supportedImageFormats().isEmpty();
+    Q_UNUSED(Loaded);
 }
 
 void TPictureControl::PrepareScreenPictures(const QList<TPictureControl*>& controls) {

@@ -64,6 +64,12 @@ public:
     // window about to show its first frame. A control whose screen picture is made already is left
     // as it is.
     static void PrepareScreenPictures(const QList<TPictureControl*>& controls);
+
+    // Loads every image reader plugin Qt has, on this thread (the window's), once: for after the
+    // window's first frame, which needs only the JPEG reader. With the plugins left to load when
+    // first needed, the sanitizers' leak check crashed at exit in some home-network journeys.
+    static void LoadImageReaders();
+
     // Starts making this control's screen picture on a thread of its own now, for the first paint
     // or PrepareScreenPictures to take: for a large picture that the first frame is known to show,
     // while the rest of the window is still being made. Forgotten when the picture changes. The

@@ -99,7 +99,10 @@ TMainForm::TMainForm(const QStringList& resourceFolders)
     ConnectHandlers(Page::InstallDevice);
     // The first page shows only pictures; the later pages' text boxes would load the fonts before the
     // first frame.
-    RunAfterFirstPaint(InstallDeviceBG0IB, Guarded([this] { EnsureAllPagesBuilt(); }));
+    RunAfterFirstPaint(InstallDeviceBG0IB, Guarded([this] {
+                           EnsureAllPagesBuilt();
+                           TPictureControl::LoadImageReaders();
+                       }));
 
     if (const QScreen* desktop = QGuiApplication::primaryScreen()) {
         move(desktop->availableGeometry().center() - rect().center());
