@@ -322,7 +322,6 @@ void TPictureControl::UseScreenImage(QImage image, qreal ratio) {
 }
 
 void TPictureControl::LoadImageReaders() {
-    FindImageReadersOnThisThread();
     static const bool Loaded = !QImageReader::supportedImageFormats().isEmpty();
     Q_UNUSED(Loaded);
 }

@@ -1,5 +1,6 @@
 #include "ui/PictureMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
