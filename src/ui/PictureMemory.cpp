@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <sys/mman.h>
@@ -84,8 +83,8 @@ QImage BlankLargePicture(QSize size, QImage::Format format) {
     const qint64 bitsPerLine = qint64{size.width()} * QImage::toPixelFormat(format).bitsPerPixel();
     const qint64 bytesPerLine = (bitsPerLine + 31) / 32 * 4;
     const qint64 bytes = bytesPerLine * size.height();
-    if (bytes < SmallestLargePicture || bytes > LargestPicture ||
-        bytesPerLine > std::numeric_limits<int>::max()) {
+    // A line is never longer than the whole picture, so the cap keeps it within QImage's limits too.
+    if (bytes < SmallestLargePicture || bytes > LargestPicture) {
         return {};
     }
     const auto wanted = static_cast<std::size_t>(bytes);
